@@ -1,0 +1,6 @@
+#include "QtQuintelRuntimeDialog.h"
+
+QtQuintelRuntimeDialog::QtQuintelRuntimeDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+}

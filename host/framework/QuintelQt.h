@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace quintel::qt {
+
+// The window to which modal dialogs of commands are parented: the active modal
+// widget, else the host's main window; null when the host shows no window.
+// The pointer does not own the window.
+std::shared_ptr<QWidget> getModalParent();
+
+// Centres a window over its parent, else over the host's main window, else on its screen.
+void centerToParentAfxWindow(QWidget* window);
+
+// The host program registers its main window here.
+void setMainWindow(QWidget* window);
+
+} // namespace quintel::qt
+
+namespace quintel::qt {
+
+// The process's own command line, in storage that lives as long as the process,
+// with argv[argc] == nullptr, as QApplication needs it.
+struct ProcessArguments
+{
+    int argc = 0;
+    char** argv = nullptr;
+};
+ProcessArguments& processArguments();
+
+// Prepares the process for constructing a QApplication: without a display and
+// without a chosen platform, selects the offscreen platform instead of aborting.
+void preparePlatform();
+
+} // namespace quintel::qt

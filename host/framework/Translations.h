@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace quintel::translations {
+
+// The folder of the host's catalogues: the environment variable
+// QUINTEL_TRANSLATIONS, else the folder the host was installed with.
+QString folder();
+
+// Loads every catalogue "<name>_<language>.qm" of the folder for the current
+// language, replacing those of another language, and installs them in the
+// application (or as soon as it exists). True when the installed set changed.
+bool load();
+
+} // namespace quintel::translations
