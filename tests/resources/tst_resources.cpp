@@ -1,0 +1,120 @@
+// The compiled-in artwork: every resource path the module asks for exists and
+// decodes into a usable picture, symbol or icon.
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QtTest>
+
+#include <algorithm>
+
+class TestResources : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Picture, Symbol, Icon };
+    Q_ENUM(Kind)
+
+private slots:
+    void initTestCase();
+    void resource_data();
+    void resource();
+};
+
+void TestResources::initTestCase()
+{
+    // Without these plug-ins every symbol or the command icon silently shows
+    // as nothing, so their absence is a failure of its own.
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    if (!formats.contains("svg"))
+        QFAIL("Qt's SVG image format plug-in (imageformats/libqsvg.so from the Debian package "
+              "libqt5svg5) is missing: the SVG symbols cannot be loaded");
+    if (!formats.contains("ico"))
+        QFAIL("Qt's ICO image format plug-in (imageformats/libqico.so) is missing: "
+              "the command icon cannot be loaded");
+}
+
+void TestResources::resource_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Kind>("kind");
+
+    const auto addRow = [](const QString &path, Kind kind) {
+        QTest::newRow(qPrintable(path)) << path << kind;
+    };
+
+    addRow(QStringLiteral(":/icons/images/optask.ico"), Kind::Icon);
+    const char *const pictures[] = {
+        "fixture", "fixture_add", "fixture_delete", "fixture_edit",
+        "fixture_group", "fixture_group_add", "fixture_group_delete", "fixture_group_inspect",
+        "fixture_inspect", "fixture_load", "fixture_unload",
+    };
+    for (const char *name : pictures)
+        addRow(QStringLiteral(":/images/") + QLatin1String(name), Kind::Picture);
+    const char *const symbols[] = {
+        "arrow_down", "arrow_left", "arrow_left_red", "arrow_right", "arrow_up",
+        "calibrate", "dustbin", "filter", "filter_add", "filter_edit", "info", "inspect",
+        "status_active", "status_broken", "status_inactive", "status_undefined",
+    };
+    for (const char *name : symbols)
+        addRow(QStringLiteral(":/symbols/") + QLatin1String(name), Kind::Symbol);
+}
+
+static bool hasVisiblePixel(const QImage &image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        if (std::any_of(line, line + argb.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; }))
+            return true;
+    }
+    return false;
+}
+
+void TestResources::resource()
+{
+    QFETCH(QString, path);
+    QFETCH(Kind, kind);
+
+    QVERIFY2(QFile::exists(path), qPrintable(path + QLatin1String(" is not compiled in")));
+    QImageReader reader(path);
+
+    switch (kind) {
+    case Kind::Picture: {
+        QCOMPARE(reader.format(), QByteArray("png"));
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        QCOMPARE(image.size(), QSize(800, 800));
+        QVERIFY2(image.hasAlphaChannel() && qAlpha(image.pixel(0, 0)) == 0,
+                 "the picture has no transparent background");
+        QVERIFY(hasVisiblePixel(image));
+        break;
+    }
+    case Kind::Symbol: {
+        QCOMPARE(reader.format(), QByteArray("svg"));
+        const QSize size = reader.size();
+        QVERIFY2(size.isValid() && size.width() == size.height(), "the symbol is not square");
+        const QPixmap pixmap = QIcon(path).pixmap(24, 24);
+        QCOMPARE(pixmap.size(), QSize(24, 24));
+        QVERIFY2(hasVisiblePixel(pixmap.toImage()), "the symbol renders empty at 24 px");
+        break;
+    }
+    case Kind::Icon: {
+        QCOMPARE(reader.format(), QByteArray("ico"));
+        const QIcon icon(path);
+        QList<QSize> sizes = icon.availableSizes();
+        QVERIFY2(!sizes.isEmpty(), "the icon file holds no image that Qt can read");
+        std::sort(sizes.begin(), sizes.end(),
+                  [](const QSize &a, const QSize &b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+        QVERIFY(hasVisiblePixel(icon.pixmap(16, 16).toImage()));
+        break;
+    }
+    }
+}
+
+QTEST_MAIN(TestResources)
+#include "tst_resources.moc"
