@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <cstdarg>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct Sink
 {
     QMutex mutex;
     quintel::trace::CaptureHook hook;
+    // Kept open between lines; reopened when the user folder changes.
+    std::map<QString, std::unique_ptr<QFile>> files;
 };
 
 Sink& sink()
@@ -56,7 +60,7 @@ QString vformat(const char* format, va_list args)
 
 void write(quintel::trace::Line line, const QString& fileName)
 {
-    line.time = QDateTime::currentDateTime();
+    line.time = QDateTime::currentDateTimeUtc();
     const QString text = QStringLiteral("%1 [%2] %3 %4:%5 (thread %6) %7\n")
                              .arg(line.time.toString(Qt::ISODateWithMs))
                              .arg(line.level)
@@ -64,10 +68,18 @@ void write(quintel::trace::Line line, const QString& fileName)
                              .arg(line.line)
                              .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16)
                              .arg(line.text);
+    const QString path = QDir(quintel::user::userFolder()).filePath(fileName);
     QMutexLocker locker(&sink().mutex);
-    QFile file(QDir(quintel::user::userFolder()).filePath(fileName));
-    if (file.open(QIODevice::Append | QIODevice::Text))
-        file.write(text.toUtf8());
+    std::unique_ptr<QFile>& file = sink().files[fileName];
+    if (!file || file->fileName() != path) {
+        file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::Append | QIODevice::Text))
+            file.reset();
+    }
+    if (file) {
+        file->write(text.toUtf8());
+        file->flush();
+    }
     if (sink().hook)
         sink().hook(line);
 }

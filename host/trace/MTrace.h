@@ -24,7 +24,8 @@ void _MErrLog_Add(const char* format, ...) QUINTEL_PRINTF_FORMAT(1, 2);
 
 namespace quintel::trace {
 
-// Lines go to trace.log and error.log in the user folder.
+// Lines go to trace.log and error.log in the user folder, stamped in UTC (local
+// time would cost a time-zone lookup per line).
 struct Line
 {
     enum Kind { Trace, ErrorLog };

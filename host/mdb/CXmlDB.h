@@ -1,0 +1,184 @@
+#pragma once
+
+// The machine database of the host (stand-in for the host's fixture database library):
+// one XML document on disk, an in-memory model as the source of truth,
+// transactions per handle, crash-safe saving and a real XQuery 1.0 engine (QtXmlPatterns).
+//
+// Headers: CXmlDB.h (handle, element base, exception), CCncDB.h (element kinds, CCncDB::create,
+// database path), xmldb.h (the xmldb:: functions and the element-type casts).
+//
+// ---------------------------------------------------------------------------------------------
+// Document schema (namespace "urn:quintel:machine-database", prefix "mdb"; see MDB_NAMESPACE):
+//
+//   <mdb:Database xmlns:mdb="urn:quintel:machine-database" mdb:version="1">
+//     <mdb:CurrentFixture>uuid of the loaded fixture</mdb:CurrentFixture>   (absent: none loaded)
+//     <mdb:Element>                                  one per element, in document order
+//       <mdb:id>{uuid}</mdb:id>                      always present, unique
+//       <mdb:type>fixture|group|media|element</mdb:type>  always present
+//       <mdb:name>…</mdb:name>                       always present (may be empty)
+//       <mdb:identno>…</mdb:identno>                 always present (may be empty)
+//       fixture only:  <mdb:serialno> (factory ID), <mdb:status> (active|inactive|broken|…),
+//                      <mdb:calibrationstatus> (0 not calibrated, 1 calibrated, 2 expired),
+//                      <mdb:calibrationdate>, <mdb:expirationdate> (yyyy-MM-dd or empty),
+//                      <mdb:x>, <mdb:y>, <mdb:z>, <mdb:yaw>, <mdb:pitch>, <mdb:roll> (xs:double
+//                      text, shortest exact form), <mdb:image> (image path, may be empty)
+//       group only:    <mdb:grouptype>fixture</mdb:grouptype> and, in member order,
+//                      <mdb:Member><mdb:key>id|identno|name|xquery</mdb:key>
+//                                  <mdb:value>…</mdb:value></mdb:Member>
+//       any element:   further simple <mdb:xyz>text</mdb:xyz> fields are kept as they are
+//     </mdb:Element>
+//   </mdb:Database>
+//
+// Every field is an element with text content, so that values keep their exact text
+// (whitespace, quotes, apostrophes, '<', '&', non-ASCII letters and carriage returns, which are
+// written as "&#13;"). All std::string values of this API are UTF-8.
+//
+// ---------------------------------------------------------------------------------------------
+// Handles and transactions:
+//  - CCncDB::create() gives a handle (std::shared_ptr<CXmlDB>). All handles on one file share
+//    one in-process store (the committed state, read from disk once per change).
+//  - A handle reads from a stable snapshot: the committed state when the handle was created
+//    (or last committed/rolled back), plus its own writes. It never sees another handle's
+//    uncommitted writes. commit() and rollback() also move a handle to the newest state.
+//  - Each write (the xmldb:: functions) is all-or-nothing and visible to its handle at once.
+//    commit() makes the handle's writes durable (atomic file replace) and visible to handles
+//    created afterwards; rollback() discards every write since the handle's last commit.
+//    Releasing the last reference to a handle commits what it still holds (errors there are
+//    reported with qWarning, never thrown).
+//  - Writers are serialised (a mutex in the process; between processes an flock() on the lock
+//    file "<file>.lock", which the kernel releases when a writer dies). When another handle or
+//    process committed in between, the handle's writes are re-applied as operations on the
+//    newest state, so no committed change is lost (an index-based member operation finds its
+//    member by value; a fixture name taken meanwhile makes commit() throw, nothing written).
+//  - Saving writes "<file>.saving", syncs it and renames it over the file (then syncs the
+//    folder): a crash at any moment leaves the old or the new document, never a torn one.
+//  - A document changed on disk by another process is re-read (checked when a handle is
+//    created, before each commit, and on query() with QueryRefresh).
+//  - A missing file is an empty database (written on the first commit). A file that does not
+//    parse makes create() throw CXmlDB::Exception naming the file and the line; it is never
+//    overwritten.
+//  - Elements (CXmlDB::Elem) are fetched through a handle and follow that handle's view: after
+//    a write through the handle (e.g. xmldb::addToGroup) the element shows the new values.
+//    They may be used on any thread; handles may be used from several threads.
+// ---------------------------------------------------------------------------------------------
+
+#include "EQuintelException.h"
+#include "MdbGlobal.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace mdb_detail {
+struct Record;
+class Session;
+struct Access;
+class ElemKey; // only the library can make one
+} // namespace mdb_detail
+
+// The XML namespace of the database's elements ("mdb" prefix in queries).
+#define MDB_NAMESPACE "urn:quintel:machine-database"
+
+class QUINTELMDB_EXPORT CXmlDB
+{
+public:
+    // The library's exception: what() gives "Quintel Exception - " + text.
+    struct QUINTELMDB_EXPORT Exception : EQuintelException
+    {
+        explicit Exception(const std::string& text);
+    };
+
+    // A database element. Kinds (CCncDB_Elem::element, fixture, group, media; CCncDB.h) are told
+    // apart by getTypeId() == Kind::sTypeID() and narrowed by a dynamic cast or xmldb::elem_cast.
+    class QUINTELMDB_EXPORT Elem
+    {
+    public:
+        using Ptr = std::shared_ptr<Elem>;
+
+        virtual ~Elem();
+        Elem(const Elem&) = delete;
+        Elem& operator=(const Elem&) = delete;
+
+        std::string getTypeId() const; // "element", "fixture", "group" or "media"
+        std::string getName() const;
+        std::string getId() const;     // uuid, e.g. "{0f8fad5b-d9cb-469f-a165-70867728950e}"
+        std::string getIdentNo() const;
+        // Any field by its local name ("name", "status", "x", "grouptype", a kept extra field…);
+        // empty when the element has no such field. Group members are not fields.
+        std::string getField(const std::string& localName) const;
+
+        // Elements are made by the library only (the key cannot be made elsewhere).
+        Elem(const mdb_detail::ElemKey&, std::shared_ptr<const mdb_detail::Record> record,
+             std::weak_ptr<mdb_detail::Session> session, std::uint64_t generation);
+
+    protected:
+        // The element's record in its handle's current view (the last known one when the element
+        // has been deleted or its handle released).
+        std::shared_ptr<const mdb_detail::Record> record() const;
+
+    private:
+        friend struct mdb_detail::Access;
+        mutable std::mutex mutex_;
+        mutable std::shared_ptr<const mdb_detail::Record> record_;
+        mutable std::uint64_t generation_;
+        std::weak_ptr<mdb_detail::Session> session_;
+    };
+
+    using ElemList = std::vector<Elem::Ptr>;
+    using Member = std::pair<std::string, std::string>; // (key, value)
+    using MemberList = std::vector<Member>;
+
+    // Options of query() (bit flags).
+    enum QueryOption {
+        QueryDefault = 0,
+        // 1: before querying, re-read the file if another process changed it and, when this
+        // handle holds no uncommitted writes, move the handle to the newest committed state.
+        QueryRefresh = 1,
+        // 2: always evaluate with the XQuery engine (no answer from the name/identno index).
+        QueryNoIndex = 2,
+        // 4: give the engine "$qdoc//mdb:Element" as written (see query()).
+        QueryNoRewrite = 4,
+    };
+
+    ~CXmlDB(); // commits pending writes; never throws (failures go to qWarning)
+    CXmlDB(const CXmlDB&) = delete;
+    CXmlDB& operator=(const CXmlDB&) = delete;
+
+    // Runs an XQuery 1.0 text with $qdoc bound to the document node and the prefix "mdb"
+    // declared (the text has no prolog). Result: the matched elements in document order, each
+    // once; a result node inside an element (e.g. an mdb:name) stands for its mdb:Element.
+    // A malformed or failing query, or one whose result holds a value that is not a node
+    // (e.g. count(...)), throws Exception with the engine's message as plain text.
+    // Equality queries "$qdoc//mdb:Element[ mdb:name='…' ]" (also identno, id, type) are
+    // answered from an index with the same result. Results are cached per committed state.
+    // Extension: C-style comments "/* … */" are accepted as XQuery comments "(: … :)" when the
+    // "/*" follows whitespace, '[', '(' or ',' or starts the text and is not followed by '/'
+    // (so the filter dialog's default text "…[mdb:type='fixture' /*and …*/]" runs).
+    // Speed: "$qdoc//mdb:Element" is evaluated as the equivalent "$qdoc/descendant::mdb:Element"
+    // (all elements are children of the root, so nodes and positions are the same), which the
+    // engine runs several times faster; not when the text binds a variable $qdoc itself.
+    ElemList query(const std::string& xquery, int options = QueryDefault);
+
+    // The elements that a group's members denote, in member order, each once: an "id" member
+    // its element (dangling ids are skipped), an "identno" or "name" filter the elements whose
+    // field equals the text (run as a query with the text as an escaped string literal), an
+    // "xquery" filter the elements its query returns. Throws if `group` is no group.
+    ElemList resolveGroup(const Elem::Ptr& group);
+
+    void commit();   // makes this handle's writes durable and visible; moves to newest state
+    void rollback(); // discards this handle's writes since its last commit; moves to newest state
+
+    bool hasPendingChanges() const;
+    QString filePath() const;
+
+private:
+    friend class CCncDB;
+    friend struct mdb_detail::Access;
+    explicit CXmlDB(std::shared_ptr<mdb_detail::Session> session);
+    std::shared_ptr<mdb_detail::Session> session_;
+};

@@ -1,0 +1,501 @@
+#include "Model.h"
+
+#include "Query.h"
+#include "XmlIO.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <atomic>
+
+namespace mdb_detail {
+
+const std::string kTypeElement = "element";
+const std::string kTypeFixture = "fixture";
+const std::string kTypeGroup = "group";
+const std::string kTypeMedia = "media";
+
+std::uint64_t newGeneration()
+{
+    static std::atomic<std::uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::string newUuid()
+{
+    return QUuid::createUuid().toString().toStdString();
+}
+
+std::string Record::field(const std::string& n) const
+{
+    if (n == "id") return id;
+    if (n == "type") return type;
+    if (n == "name") return name;
+    if (n == "identno") return identno;
+    if (isFixture()) {
+        if (n == "serialno") return serialNo;
+        if (n == "status") return status;
+        if (n == "image") return image;
+        if (n == "calibrationstatus") return std::to_string(calStatus);
+        if (n == "calibrationdate") return calDate;
+        if (n == "expirationdate") return expDate;
+        if (n == "x") return formatDouble(x);
+        if (n == "y") return formatDouble(y);
+        if (n == "z") return formatDouble(z);
+        if (n == "yaw") return formatDouble(yaw);
+        if (n == "pitch") return formatDouble(pitch);
+        if (n == "roll") return formatDouble(roll);
+    }
+    if (isGroup() && n == "grouptype") return groupType;
+    for (const auto& f : extra)
+        if (f.first == n) return f.second;
+    return std::string();
+}
+
+// --- Snapshot ----------------------------------------------------------------------------------
+
+Snapshot::Snapshot() : gen(newGeneration()) {}
+
+std::shared_ptr<Snapshot> Snapshot::clone() const
+{
+    auto s = std::make_shared<Snapshot>();
+    s->gen = gen;
+    s->order = order;
+    s->byId = byId;
+    s->byName = byName;
+    s->byIdentNo = byIdentNo;
+    s->currentFixture = currentFixture;
+    return s;
+}
+
+void Snapshot::reserve(std::size_t n)
+{
+    order.reserve(n);
+    byId.reserve(n);
+    byName.reserve(n);
+    byIdentNo.reserve(n);
+}
+
+const RecPtr* Snapshot::find(const std::string& id) const
+{
+    auto it = byId.find(std::string_view(id));
+    return it == byId.end() ? nullptr : &it->second;
+}
+
+static void eraseFrom(std::unordered_multimap<std::string_view, RecPtr>& map, const std::string& key, const Record* rec)
+{
+    auto range = map.equal_range(std::string_view(key));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.get() == rec) {
+            map.erase(it);
+            return;
+        }
+    }
+}
+
+void Snapshot::append(RecPtr rec)
+{
+    order.push_back(rec);
+    byName.emplace(std::string_view(rec->name), rec);
+    byIdentNo.emplace(std::string_view(rec->identno), rec);
+    byId.emplace(std::string_view(rec->id), std::move(rec));
+}
+
+static std::vector<RecPtr>::iterator positionOf(std::vector<RecPtr>& order, const Record* rec)
+{
+    auto it = std::lower_bound(order.begin(), order.end(), rec->seq,
+                               [](const RecPtr& r, std::uint64_t seq) { return r->seq < seq; });
+    return (it != order.end() && it->get() == rec) ? it : order.end();
+}
+
+void Snapshot::replace(const RecPtr& rec)
+{
+    auto idIt = byId.find(std::string_view(rec->id));
+    if (idIt == byId.end())
+        return;
+    RecPtr old = idIt->second;
+    auto pos = positionOf(order, old.get());
+    if (pos != order.end())
+        *pos = rec;
+    eraseFrom(byName, old->name, old.get());
+    eraseFrom(byIdentNo, old->identno, old.get());
+    byId.erase(idIt);
+    byName.emplace(std::string_view(rec->name), rec);
+    byIdentNo.emplace(std::string_view(rec->identno), rec);
+    byId.emplace(std::string_view(rec->id), rec);
+}
+
+void Snapshot::erase(const std::string& id)
+{
+    auto idIt = byId.find(std::string_view(id));
+    if (idIt == byId.end())
+        return;
+    RecPtr old = idIt->second;
+    auto pos = positionOf(order, old.get());
+    if (pos != order.end())
+        order.erase(pos);
+    eraseFrom(byName, old->name, old.get());
+    eraseFrom(byIdentNo, old->identno, old.get());
+    byId.erase(idIt);
+}
+
+std::vector<RecPtr> Snapshot::lookup(const std::string& field, const std::string& value) const
+{
+    std::vector<RecPtr> out;
+    if (field == "id") {
+        if (const RecPtr* r = find(value))
+            out.push_back(*r);
+        return out;
+    }
+    if (field == "type") {
+        for (const RecPtr& r : order)
+            if (r->type == value)
+                out.push_back(r);
+        return out;
+    }
+    const auto& map = (field == "name") ? byName : byIdentNo;
+    auto range = map.equal_range(std::string_view(value));
+    for (auto it = range.first; it != range.second; ++it)
+        out.push_back(it->second);
+    std::sort(out.begin(), out.end(), [](const RecPtr& a, const RecPtr& b) { return a->seq < b->seq; });
+    return out;
+}
+
+void Snapshot::touch()
+{
+    gen = newGeneration();
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    xml_.reset();
+    doc_.reset();
+    results_.clear();
+    cachedRecords_ = 0;
+}
+
+std::shared_ptr<const QByteArray> Snapshot::xml() const
+{
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (xml_)
+            return xml_;
+    }
+    auto bytes = std::make_shared<const QByteArray>(serialize(*this));
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    if (!xml_)
+        xml_ = bytes;
+    return xml_;
+}
+
+void Snapshot::setXml(std::shared_ptr<const QByteArray> bytes) const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    xml_ = std::move(bytes);
+}
+
+std::shared_ptr<QueryDoc> Snapshot::queryDoc() const
+{
+    std::lock_guard<std::mutex> build(docBuildMutex_); // one build at a time per snapshot
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (doc_)
+            return doc_;
+    }
+    auto doc = std::make_shared<QueryDoc>(xml());
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    doc_ = doc;
+    return doc_;
+}
+
+std::shared_ptr<const QueryCacheEntry> Snapshot::cachedResult(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    auto it = results_.find(key);
+    return it == results_.end() ? nullptr : it->second;
+}
+
+void Snapshot::cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    // bounded: at most 512 results and about 200,000 records in all
+    if (results_.size() >= 512 || cachedRecords_ + entry->size() > 200000) {
+        results_.clear();
+        cachedRecords_ = 0;
+    }
+    cachedRecords_ += entry->size();
+    results_[key] = std::move(entry);
+}
+
+// --- text checks -------------------------------------------------------------------------------
+
+void checkText(const std::string& text, const char* what)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned c = *p;
+        std::uint32_t cp;
+        int extra;
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+        }
+        if (end - p <= extra)
+            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        static const std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+        const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
+                             || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+        if (!xmlChar)
+            throw CXmlDB::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
+                                    + std::to_string(cp) + ").");
+        p += extra + 1;
+    }
+}
+
+// --- operations --------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void fail(const std::string& text)
+{
+    throw CXmlDB::Exception(text);
+}
+
+const Record& target(Snapshot& snap, const std::string& id, bool strict, bool& found)
+{
+    static const Record none;
+    const RecPtr* r = snap.find(id);
+    found = r != nullptr;
+    if (!r) {
+        if (strict)
+            fail("No element with id '" + id + "' in the machine database.");
+        return none;
+    }
+    return **r;
+}
+
+const Record* groupTarget(Snapshot& snap, const std::string& id, bool strict)
+{
+    bool found = false;
+    const Record& r = target(snap, id, strict, found);
+    if (!found)
+        return nullptr;
+    if (!r.isGroup()) {
+        if (strict)
+            fail("The element '" + r.name + "' (" + id + ") is no group.");
+        return nullptr;
+    }
+    return &r;
+}
+
+void checkIndex(const Record& g, int index, const char* what)
+{
+    if (index < 0 || index >= static_cast<int>(g.members.size()))
+        fail(std::string("Member index ") + std::to_string(index) + " out of range for " + what + " of group '" + g.name
+             + "' with " + std::to_string(g.members.size()) + " members.");
+}
+
+int findMember(const Record& g, const CXmlDB::Member& m, int hint)
+{
+    if (hint >= 0 && hint < static_cast<int>(g.members.size()) && g.members[hint] == m)
+        return hint;
+    for (int k = 0; k < static_cast<int>(g.members.size()); ++k)
+        if (g.members[k] == m)
+            return k;
+    return -1;
+}
+
+void checkFixtureNameFree(const Snapshot& snap, const std::string& name, const std::string& exceptId, bool strict)
+{
+    auto range = snap.byName.equal_range(std::string_view(name));
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second->isFixture() && it->second->id != exceptId) {
+            if (strict)
+                fail("A fixture named '" + name + "' already exists.");
+            fail("Cannot commit: another handle committed a fixture named '" + name + "' meanwhile.");
+        }
+    }
+}
+
+void removeReferences(Snapshot& snap, const std::string& id)
+{
+    std::vector<RecPtr> changed;
+    for (const RecPtr& r : snap.order) {
+        if (!r->isGroup())
+            continue;
+        bool refers = false;
+        for (const auto& m : r->members)
+            if (m.first == "id" && m.second == id) {
+                refers = true;
+                break;
+            }
+        if (!refers)
+            continue;
+        auto copy = std::make_shared<Record>(*r);
+        copy->members.erase(std::remove_if(copy->members.begin(), copy->members.end(),
+                                           [&](const CXmlDB::Member& m) { return m.first == "id" && m.second == id; }),
+                            copy->members.end());
+        changed.push_back(copy);
+    }
+    for (const RecPtr& r : changed)
+        snap.replace(r);
+}
+
+void applyFields(Record& r, const Record& from, std::uint32_t mask)
+{
+    if (mask & FName) r.name = from.name;
+    if (mask & FIdentNo) r.identno = from.identno;
+    if (mask & FSerialNo) r.serialNo = from.serialNo;
+    if (mask & FStatus) r.status = from.status;
+    if (mask & FImage) r.image = from.image;
+    if (mask & FCalStatus) r.calStatus = from.calStatus;
+    if (mask & FCalDate) r.calDate = from.calDate;
+    if (mask & FExpDate) r.expDate = from.expDate;
+    if (mask & FX) r.x = from.x;
+    if (mask & FY) r.y = from.y;
+    if (mask & FZ) r.z = from.z;
+    if (mask & FYaw) r.yaw = from.yaw;
+    if (mask & FPitch) r.pitch = from.pitch;
+    if (mask & FRoll) r.roll = from.roll;
+}
+
+} // namespace
+
+void apply(Snapshot& snap, const Op& op, bool strict)
+{
+    switch (op.kind) {
+    case Op::Insert: {
+        if (snap.find(op.rec->id)) {
+            if (strict)
+                fail("An element with id '" + op.rec->id + "' already exists.");
+            return;
+        }
+        if (op.rec->isFixture())
+            checkFixtureNameFree(snap, op.rec->name, op.rec->id, strict);
+        auto rec = std::make_shared<Record>(*op.rec);
+        rec->seq = snap.nextSeq();
+        snap.append(rec);
+        break;
+    }
+    case Op::Erase: {
+        if (!snap.find(op.id)) {
+            return; // already gone: nothing to do, also in a live write
+        }
+        snap.erase(op.id);
+        removeReferences(snap, op.id);
+        if (snap.currentFixture == op.id)
+            snap.currentFixture.clear();
+        break;
+    }
+    case Op::AddMember: {
+        const Record* g = groupTarget(snap, op.id, strict);
+        if (!g)
+            return;
+        auto copy = std::make_shared<Record>(*g);
+        copy->members.push_back(op.a);
+        snap.replace(copy);
+        break;
+    }
+    case Op::RemoveMember: {
+        const Record* g = groupTarget(snap, op.id, strict);
+        if (!g)
+            return;
+        int index = op.i;
+        if (strict) {
+            checkIndex(*g, index, "removal");
+        } else {
+            index = findMember(*g, op.a, op.i);
+            if (index < 0)
+                return;
+        }
+        auto copy = std::make_shared<Record>(*g);
+        copy->members.erase(copy->members.begin() + index);
+        snap.replace(copy);
+        break;
+    }
+    case Op::SwapMembers: {
+        const Record* g = groupTarget(snap, op.id, strict);
+        if (!g)
+            return;
+        int i = op.i, j = op.j;
+        if (strict) {
+            checkIndex(*g, i, "swap");
+            checkIndex(*g, j, "swap");
+        } else {
+            i = findMember(*g, op.a, op.i);
+            j = findMember(*g, op.b, op.j);
+            if (i < 0 || j < 0)
+                return;
+        }
+        if (i == j)
+            return;
+        auto copy = std::make_shared<Record>(*g);
+        std::swap(copy->members[i], copy->members[j]);
+        snap.replace(copy);
+        break;
+    }
+    case Op::UpdateMember: {
+        const Record* g = groupTarget(snap, op.id, strict);
+        if (!g)
+            return;
+        int index = op.i;
+        if (strict) {
+            checkIndex(*g, index, "update");
+        } else {
+            index = findMember(*g, op.a, op.i);
+            if (index < 0)
+                return;
+        }
+        auto copy = std::make_shared<Record>(*g);
+        copy->members[index] = op.b;
+        snap.replace(copy);
+        break;
+    }
+    case Op::UpdateFields: {
+        bool found = false;
+        const Record& r = target(snap, op.id, strict, found);
+        if (!found)
+            return;
+        if (r.isFixture() && (op.mask & FName))
+            checkFixtureNameFree(snap, op.rec->name, op.id, strict);
+        auto copy = std::make_shared<Record>(r);
+        applyFields(*copy, *op.rec, op.mask);
+        snap.replace(copy);
+        break;
+    }
+    case Op::SetCurrent: {
+        if (!op.id.empty()) {
+            bool found = false;
+            const Record& r = target(snap, op.id, strict, found);
+            if (!found)
+                return;
+            if (!r.isFixture()) {
+                if (strict)
+                    fail("The element '" + r.name + "' is no fixture and cannot be loaded.");
+                return;
+            }
+        }
+        snap.currentFixture = op.id;
+        break;
+    }
+    }
+    snap.touch();
+}
+
+} // namespace mdb_detail

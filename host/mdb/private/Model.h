@@ -1,0 +1,148 @@
+#pragma once
+
+// In-memory model of the machine database: immutable records, snapshots with indexes, and the
+// logical write operations that a handle logs so that they can be re-applied on a newer state.
+
+#include "CXmlDB.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace mdb_detail {
+
+class QueryDoc;
+
+extern const std::string kTypeElement; // "element"
+extern const std::string kTypeFixture; // "fixture"
+extern const std::string kTypeGroup;   // "group"
+extern const std::string kTypeMedia;   // "media"
+
+// Bits naming the fields of a fixture (and a group's type) for field-wise updates.
+enum FieldBit : std::uint32_t {
+    FName = 1u << 0,
+    FIdentNo = 1u << 1,
+    FSerialNo = 1u << 2,
+    FStatus = 1u << 3,
+    FImage = 1u << 4,
+    FCalStatus = 1u << 5,
+    FCalDate = 1u << 6,
+    FExpDate = 1u << 7,
+    FX = 1u << 8,
+    FY = 1u << 9,
+    FZ = 1u << 10,
+    FYaw = 1u << 11,
+    FPitch = 1u << 12,
+    FRoll = 1u << 13,
+};
+
+// One element. Immutable once shared: a write replaces the record by a changed copy.
+struct Record
+{
+    std::uint64_t seq = 0; // document order key, ascending in every snapshot
+    std::string id, type, name, identno;
+    // fixture
+    std::string serialNo, status, image, calDate, expDate;
+    int calStatus = 0;
+    double x = 0, y = 0, z = 0, yaw = 0, pitch = 0, roll = 0;
+    // group
+    std::string groupType;
+    std::vector<CXmlDB::Member> members;
+    // further simple fields (local name, text), kept in document order
+    std::vector<std::pair<std::string, std::string>> extra;
+
+    bool isFixture() const { return type == kTypeFixture; }
+    bool isGroup() const { return type == kTypeGroup; }
+    std::string field(const std::string& localName) const;
+};
+using RecPtr = std::shared_ptr<const Record>;
+
+// The cached result of a query on one snapshot (records in document order).
+using QueryCacheEntry = std::vector<RecPtr>;
+
+// One state of the whole database. Committed snapshots are immutable; a handle's private
+// snapshot is changed in place only while the handle is its sole owner.
+class Snapshot
+{
+public:
+    Snapshot();
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    std::shared_ptr<Snapshot> clone() const; // without caches, same generation
+
+    std::uint64_t gen;                 // unique per state (new on every change)
+    std::vector<RecPtr> order;         // document order (ascending seq)
+    std::unordered_map<std::string_view, RecPtr> byId;
+    std::unordered_multimap<std::string_view, RecPtr> byName;
+    std::unordered_multimap<std::string_view, RecPtr> byIdentNo;
+    std::string currentFixture;        // id of the loaded fixture or empty
+
+    void reserve(std::size_t elements);
+    const RecPtr* find(const std::string& id) const;
+    std::uint64_t nextSeq() const { return order.empty() ? 1 : order.back()->seq + 1; }
+    // Appends a record (its seq must be above all others).
+    void append(RecPtr rec);
+    // Replaces the record with the same id, keeping its position.
+    void replace(const RecPtr& rec);
+    // Removes the record with this id.
+    void erase(const std::string& id);
+    // Records whose name (identno, id, type) equals the value, in document order.
+    std::vector<RecPtr> lookup(const std::string& field, const std::string& value) const;
+
+    // Marks a change: new generation, caches dropped.
+    void touch();
+
+    // Caches (thread-safe; built lazily once per state).
+    std::shared_ptr<const QByteArray> xml() const; // serialised document
+    void setXml(std::shared_ptr<const QByteArray> bytes) const;
+    std::shared_ptr<QueryDoc> queryDoc() const;    // parsed for the XQuery engine
+    std::shared_ptr<const QueryCacheEntry> cachedResult(const std::string& key) const;
+    void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
+
+private:
+    mutable std::mutex cacheMutex_;
+    mutable std::mutex docBuildMutex_;
+    mutable std::shared_ptr<const QByteArray> xml_;
+    mutable std::shared_ptr<QueryDoc> doc_;
+    mutable std::unordered_map<std::string, std::shared_ptr<const QueryCacheEntry>> results_;
+    mutable std::size_t cachedRecords_ = 0;
+};
+using SnapPtr = std::shared_ptr<Snapshot>;
+using ConstSnapPtr = std::shared_ptr<const Snapshot>;
+
+std::uint64_t newGeneration();
+
+// A logical write, applied to the handle's private snapshot at once and re-applied on a newer
+// committed state at commit time if another writer committed in between.
+struct Op
+{
+    enum Kind { Insert, Erase, AddMember, RemoveMember, SwapMembers, UpdateMember, UpdateFields, SetCurrent };
+    Kind kind = Insert;
+    std::string id;            // target element (SetCurrent: the fixture id or empty)
+    RecPtr rec;                // Insert: the new record; UpdateFields: holds the new values
+    std::uint32_t mask = 0;    // UpdateFields: which values
+    CXmlDB::Member a, b;       // members concerned (the expected ones for index-based ops)
+    int i = 0, j = 0;          // indexes
+};
+
+// Applies an operation. strict (a live write): validates and throws CXmlDB::Exception without
+// changing anything. Otherwise (replay on a newer state): operations whose target has gone are
+// skipped, index-based member operations find their member by value; only a fixture name that
+// became taken throws.
+void apply(Snapshot& snap, const Op& op, bool strict);
+
+// Text checks: valid UTF-8 made of characters that XML 1.0 can carry. Throw CXmlDB::Exception
+// naming `what`.
+void checkText(const std::string& text, const char* what);
+
+std::string newUuid();
+
+} // namespace mdb_detail

@@ -1,0 +1,414 @@
+#include "Query.h"
+
+#include "CXmlDB.h"
+
+#include <QRegularExpression>
+#include <QSourceLocation>
+#include <QStringList>
+#include <QXmlResultItems>
+#include <QXmlStreamReader>
+
+namespace mdb_detail {
+
+// --- messages ------------------------------------------------------------------------------------
+
+QString xhtmlToPlainText(const QString& xhtml)
+{
+    QXmlStreamReader rd(xhtml);
+    QString text;
+    while (!rd.atEnd()) {
+        rd.readNext();
+        if (rd.isCharacters())
+            text += rd.text();
+        else if (rd.isStartElement() && (rd.name() == QLatin1String("p") || rd.name() == QLatin1String("br"))
+                 && !text.isEmpty())
+            text += QLatin1Char(' ');
+    }
+    if (rd.hasError()) { // not XML after all: strip anything that looks like a tag
+        text = xhtml;
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    }
+    return text.simplified();
+}
+
+void MessageCollector::handleMessage(QtMsgType type, const QString& description, const QUrl&,
+                                     const QSourceLocation& sourceLocation)
+{
+    messages.push_back({type, xhtmlToPlainText(description), sourceLocation.line(), sourceLocation.column()});
+}
+
+// --- document ----------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kPrologue =
+    "declare namespace mdb = \"" MDB_NAMESPACE "\"; declare function local:mdb__id($n as item()) as xs:string {"
+    " if ($n instance of node()) then string(($n/ancestor-or-self::mdb:Element)[1]/mdb:id)"
+    " else error(QName(\"" MDB_NAMESPACE "\", \"mdb:NotANode\"),"
+    " concat(\"The query result holds a value that is not a node (\", string($n),"
+    " \"); a query must select database elements.\")) };\n"
+    "for $mdb__result in (\n";
+const int kPrologueLines = 2; // the user's text starts on line 3
+const char* const kEpilogue = "\n) return local:mdb__id($mdb__result)";
+
+[[noreturn]] void throwQueryError(const MessageCollector& collector, int userLines, const char* fallback)
+{
+    std::string text = "The query failed";
+    bool any = false;
+    for (const auto& m : collector.messages) {
+        if (m.type != QtFatalMsg && m.type != QtCriticalMsg)
+            continue;
+        text += any ? "; " : ": ";
+        any = true;
+        text += m.text.toStdString();
+        const qint64 line = m.line - kPrologueLines;
+        if (m.line > 0 && line >= 1 && line <= userLines)
+            text += " (line " + std::to_string(line) + ", column " + std::to_string(m.column) + ")";
+    }
+    if (!any) {
+        for (const auto& m : collector.messages) { // only warnings: show them
+            text += any ? "; " : ": ";
+            any = true;
+            text += m.text.toStdString();
+        }
+    }
+    if (!any)
+        text += std::string(": ") + fallback;
+    throw CXmlDB::Exception(text);
+}
+
+} // namespace
+
+QueryDoc::QueryDoc(std::shared_ptr<const QByteArray> xml) : xml_(std::move(xml)), bytes_(*xml_)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    buffer_.setBuffer(&bytes_);
+    buffer_.open(QIODevice::ReadOnly);
+    loader_ = std::make_unique<QXmlQuery>(QXmlQuery::XQuery10, pool_);
+    loader_->setMessageHandler(&loaderMessages_);
+    if (!loader_->setFocus(&buffer_))
+        throwQueryError(loaderMessages_, 0, "the database document could not be loaded for queries");
+    loader_->setQuery(QStringLiteral("."));
+    QXmlResultItems items;
+    loader_->evaluateTo(&items);
+    docItem_ = items.next();
+    if (docItem_.isNull() || !docItem_.isNode())
+        throwQueryError(loaderMessages_, 0, "the database document could not be loaded for queries");
+}
+
+QueryDoc::~QueryDoc()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    docItem_ = QXmlItem();
+    loader_.reset();
+}
+
+std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
+{
+    const int userLines = 1 + static_cast<int>(std::count(userText.begin(), userText.end(), '\n'));
+    const QString text = QString::fromUtf8(kPrologue) + QString::fromStdString(userText) + QString::fromUtf8(kEpilogue);
+
+    std::lock_guard<std::mutex> lock(mutex_);
+    MessageCollector collector;
+    QStringList ids;
+    {
+        QXmlQuery query(QXmlQuery::XQuery10, pool_);
+        query.setMessageHandler(&collector);
+        query.bindVariable(QStringLiteral("qdoc"), docItem_);
+        query.setQuery(text);
+        if (!query.isValid())
+            throwQueryError(collector, userLines, "the query is not valid XQuery");
+        if (!query.evaluateTo(&ids))
+            throwQueryError(collector, userLines, "the query could not be evaluated");
+    }
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(ids.size()));
+    for (const QString& id : ids)
+        if (!id.isEmpty())
+            out.push_back(id.toStdString());
+    return out;
+}
+
+// --- equality queries ----------------------------------------------------------------------------
+
+namespace {
+
+bool isXqSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+struct Cursor
+{
+    const std::string& t;
+    std::size_t p = 0;
+    void ws()
+    {
+        while (p < t.size() && isXqSpace(t[p]))
+            ++p;
+    }
+    bool eat(const char* s)
+    {
+        std::size_t n = std::char_traits<char>::length(s);
+        if (t.compare(p, n, s) != 0)
+            return false;
+        p += n;
+        return true;
+    }
+};
+
+void appendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes an XQuery string literal starting at the quote; false when the literal is not one
+// that is certainly valid (then the engine decides).
+bool decodeLiteral(Cursor& c, std::string& value)
+{
+    if (c.p >= c.t.size())
+        return false;
+    const char quote = c.t[c.p];
+    if (quote != '\'' && quote != '"')
+        return false;
+    ++c.p;
+    value.clear();
+    while (c.p < c.t.size()) {
+        const char ch = c.t[c.p];
+        if (ch == quote) {
+            if (c.p + 1 < c.t.size() && c.t[c.p + 1] == quote) {
+                value += quote;
+                c.p += 2;
+                continue;
+            }
+            ++c.p;
+            return true;
+        }
+        if (ch == '\r')
+            return false; // end-of-line normalisation: leave it to the engine
+        if (ch == '&') {
+            const std::size_t semi = c.t.find(';', c.p);
+            if (semi == std::string::npos)
+                return false;
+            const std::string ref = c.t.substr(c.p + 1, semi - c.p - 1);
+            if (ref == "lt") value += '<';
+            else if (ref == "gt") value += '>';
+            else if (ref == "amp") value += '&';
+            else if (ref == "quot") value += '"';
+            else if (ref == "apos") value += '\'';
+            else if (ref.size() > 1 && ref[0] == '#') {
+                bool ok = false;
+                const uint cp = (ref[1] == 'x') ? QString::fromStdString(ref.substr(2)).toUInt(&ok, 16)
+                                                : QString::fromStdString(ref.substr(1)).toUInt(&ok, 10);
+                if (!ok || ref.size() < (ref[1] == 'x' ? 3u : 2u))
+                    return false;
+                const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
+                                     || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+                if (!xmlChar)
+                    return false;
+                appendUtf8(value, cp);
+            } else {
+                return false;
+            }
+            c.p = semi + 1;
+            continue;
+        }
+        value += ch;
+        ++c.p;
+    }
+    return false; // unterminated
+}
+
+} // namespace
+
+bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value)
+{
+    Cursor c{text};
+    c.ws();
+    if (!c.eat("$qdoc"))
+        return false;
+    c.ws();
+    if (!c.eat("//"))
+        return false;
+    c.ws();
+    if (!c.eat("mdb:Element"))
+        return false;
+    c.ws();
+    if (!c.eat("["))
+        return false;
+    c.ws();
+    if (!c.eat("mdb:"))
+        return false;
+    static const char* const fields[] = {"identno", "name", "id", "type"};
+    field.clear();
+    for (const char* f : fields) {
+        if (c.eat(f)) {
+            field = f;
+            break;
+        }
+    }
+    if (field.empty())
+        return false;
+    c.ws();
+    if (!c.eat("="))
+        return false;
+    c.ws();
+    if (!decodeLiteral(c, value))
+        return false;
+    c.ws();
+    if (!c.eat("]"))
+        return false;
+    c.ws();
+    return c.p == text.size();
+}
+
+// --- preparing a user's text ------------------------------------------------------------------------
+
+namespace {
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+           || c == '.' || c == ':' || (static_cast<unsigned char>(c) >= 0x80);
+}
+
+// "$qdoc//mdb:Element" at p (whitespace allowed around "//"): its length, else 0.
+std::size_t qdocElementPath(const std::string& t, std::size_t p)
+{
+    if (t.compare(p, 5, "$qdoc") != 0)
+        return 0;
+    std::size_t q = p + 5;
+    if (q < t.size() && isNameChar(t[q]))
+        return 0; // another variable, e.g. $qdocs
+    while (q < t.size() && isXqSpace(t[q]))
+        ++q;
+    if (t.compare(q, 2, "//") != 0)
+        return 0;
+    q += 2;
+    while (q < t.size() && isXqSpace(t[q]))
+        ++q;
+    if (t.compare(q, 11, "mdb:Element") != 0)
+        return 0;
+    q += 11;
+    if (q < t.size() && isNameChar(t[q]))
+        return 0; // e.g. mdb:Elements
+    return q - p;
+}
+
+// Whether the text binds a variable named qdoc itself (then $qdoc is not always the document).
+bool bindsQdoc(const std::string& t)
+{
+    for (std::size_t p = t.find("$qdoc"); p != std::string::npos; p = t.find("$qdoc", p + 1)) {
+        std::size_t q = p + 5;
+        if (q < t.size() && isNameChar(t[q]))
+            continue;
+        while (q < t.size() && isXqSpace(t[q]))
+            ++q;
+        if (t.compare(q, 2, ":=") == 0 || t.compare(q, 2, "in") == 0 || t.compare(q, 2, "as") == 0
+            || t.compare(q, 2, "at") == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string prepareQuery(const std::string& text, bool rewritePaths)
+{
+    const bool cComments = text.find("/*") != std::string::npos;
+    rewritePaths = rewritePaths && text.find("$qdoc") != std::string::npos && !bindsQdoc(text);
+    if (!cComments && !rewritePaths)
+        return text;
+    std::string out;
+    out.reserve(text.size() + 32);
+    std::size_t p = 0;
+    int xqComment = 0; // nesting depth of (: :)
+    char quote = 0;
+    while (p < text.size()) {
+        const char ch = text[p];
+        if (quote) {
+            out += ch;
+            if (ch == quote)
+                quote = 0; // a doubled quote re-opens at once on the next character
+            ++p;
+            continue;
+        }
+        if (xqComment) {
+            if (text.compare(p, 2, "(:") == 0) {
+                ++xqComment;
+                out += "(:";
+                p += 2;
+            } else if (text.compare(p, 2, ":)") == 0) {
+                --xqComment;
+                out += ":)";
+                p += 2;
+            } else {
+                out += ch;
+                ++p;
+            }
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quote = ch;
+            out += ch;
+            ++p;
+            continue;
+        }
+        if (text.compare(p, 2, "(:") == 0) {
+            xqComment = 1;
+            out += "(:";
+            p += 2;
+            continue;
+        }
+        if (rewritePaths && ch == '$') {
+            if (const std::size_t n = qdocElementPath(text, p)) {
+                // All mdb:Element nodes are children of the root element, so this is the same
+                // sequence with the same positions, and the engine finds it much faster.
+                out += "$qdoc/descendant::mdb:Element";
+                p += n;
+                continue;
+            }
+        }
+        if (cComments && text.compare(p, 2, "/*") == 0) {
+            const bool startOk = p == 0 || isXqSpace(text[p - 1]) || text[p - 1] == '[' || text[p - 1] == '('
+                                 || text[p - 1] == ',';
+            const bool notPath = p + 2 >= text.size() || text[p + 2] != '/';
+            const std::size_t close = text.find("*/", p + 2);
+            if (startOk && notPath && close != std::string::npos) {
+                std::string inner = text.substr(p + 2, close - p - 2);
+                // keep the comment's text inert inside an XQuery comment
+                for (std::size_t k = 0; (k = inner.find("(:", k)) != std::string::npos;)
+                    inner.replace(k, 2, "( :");
+                for (std::size_t k = 0; (k = inner.find(":)", k)) != std::string::npos;)
+                    inner.replace(k, 2, ": )");
+                out += "(:" + inner + ":)";
+                p = close + 2;
+                continue;
+            }
+        }
+        out += ch;
+        ++p;
+    }
+    return out;
+}
+
+} // namespace mdb_detail

@@ -1,0 +1,76 @@
+#pragma once
+
+// The XQuery side of the database: a parsed document for QtXmlPatterns, the evaluation of a
+// user's query text, and the recognition of equality queries that the index can answer.
+
+#include <QAbstractMessageHandler>
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <QXmlItem>
+#include <QXmlNamePool>
+#include <QXmlQuery>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace mdb_detail {
+
+// Collects the engine's messages instead of printing them.
+class MessageCollector : public QAbstractMessageHandler
+{
+public:
+    struct Message
+    {
+        QtMsgType type;
+        QString text; // plain text
+        qint64 line, column;
+    };
+    std::vector<Message> messages;
+
+protected:
+    void handleMessage(QtMsgType type, const QString& description, const QUrl& identifier,
+                       const QSourceLocation& sourceLocation) override;
+};
+
+// One document parsed for the engine. QtXmlPatterns is only reentrant, so every use of the
+// document (and its name pool) is serialised by the document's mutex.
+class QueryDoc
+{
+public:
+    explicit QueryDoc(std::shared_ptr<const QByteArray> xml);
+    ~QueryDoc();
+
+    // The ids of the mdb:Element nodes that the user's query returns (a node inside an element
+    // gives the element's id), in the order of the result. Throws CXmlDB::Exception.
+    std::vector<std::string> evaluate(const std::string& userText);
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const QByteArray> xml_;
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QXmlNamePool pool_;
+    MessageCollector loaderMessages_;
+    std::unique_ptr<QXmlQuery> loader_; // owns the parsed document: must outlive docItem_
+    QXmlItem docItem_;
+};
+
+// Recognises "$qdoc//mdb:Element[ mdb:F='literal' ]" (F: name, identno, id, type; either
+// quote; XQuery whitespace anywhere between tokens) whose literal holds only valid escapes.
+// Gives the field and the literal's value.
+bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value);
+
+// The text the engine evaluates for a user's text: C-style comments become XQuery comments (see
+// CXmlDB::query) and, when rewritePaths is set and the text does not bind a variable $qdoc
+// itself, "$qdoc//mdb:Element" becomes the equivalent "$qdoc/descendant::mdb:Element" (every
+// mdb:Element is a child of the root element, so both give the same nodes with the same
+// positions; the engine evaluates the second many times faster). Strings and comments are kept.
+std::string prepareQuery(const std::string& text, bool rewritePaths);
+
+// The text content of an XHTML message of the engine.
+QString xhtmlToPlainText(const QString& xhtml);
+
+} // namespace mdb_detail

@@ -1,0 +1,332 @@
+#include "XmlIO.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace mdb_detail {
+
+namespace {
+
+const QString kNs = QStringLiteral(MDB_NAMESPACE);
+
+inline QString q(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
+}
+
+inline std::string s(const QStringRef& r)
+{
+    return r.toString().toStdString();
+}
+
+// A text element whose content reads back exactly: carriage returns (which an XML parser
+// would turn into line feeds) are written as character references.
+void writeText(QXmlStreamWriter& w, const QString& name, const std::string& value)
+{
+    if (value.find('\r') == std::string::npos) {
+        w.writeTextElement(kNs, name, q(value));
+        return;
+    }
+    w.writeStartElement(kNs, name);
+    std::size_t start = 0;
+    while (true) {
+        std::size_t cr = value.find('\r', start);
+        if (cr == std::string::npos) {
+            if (start < value.size())
+                w.writeCharacters(q(value.substr(start)));
+            break;
+        }
+        if (cr > start)
+            w.writeCharacters(q(value.substr(start, cr - start)));
+        w.writeEntityReference(QStringLiteral("#13"));
+        start = cr + 1;
+    }
+    w.writeEndElement();
+}
+
+} // namespace
+
+std::string formatDouble(double value)
+{
+    if (value == 0)
+        return "0"; // also for -0, which the XQuery engine prints as "0" too
+    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+QByteArray serialize(const Snapshot& snap)
+{
+    QByteArray out;
+    out.reserve(static_cast<int>(snap.order.size()) * 600 + 256);
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter w(&buffer);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    w.writeStartDocument();
+    w.writeNamespace(kNs, QStringLiteral("mdb"));
+    w.writeStartElement(kNs, QStringLiteral("Database"));
+    w.writeAttribute(kNs, QStringLiteral("version"), QStringLiteral("1"));
+    if (!snap.currentFixture.empty())
+        writeText(w, QStringLiteral("CurrentFixture"), snap.currentFixture);
+
+    static const QString kElement = QStringLiteral("Element"), kId = QStringLiteral("id"),
+                         kType = QStringLiteral("type"), kName = QStringLiteral("name"),
+                         kIdentno = QStringLiteral("identno"), kMember = QStringLiteral("Member"),
+                         kKey = QStringLiteral("key"), kValue = QStringLiteral("value");
+    for (const RecPtr& rp : snap.order) {
+        const Record& r = *rp;
+        w.writeStartElement(kNs, kElement);
+        writeText(w, kId, r.id);
+        writeText(w, kType, r.type);
+        writeText(w, kName, r.name);
+        writeText(w, kIdentno, r.identno);
+        if (r.isFixture()) {
+            writeText(w, QStringLiteral("serialno"), r.serialNo);
+            writeText(w, QStringLiteral("status"), r.status);
+            writeText(w, QStringLiteral("calibrationstatus"), std::to_string(r.calStatus));
+            writeText(w, QStringLiteral("calibrationdate"), r.calDate);
+            writeText(w, QStringLiteral("expirationdate"), r.expDate);
+            writeText(w, QStringLiteral("x"), formatDouble(r.x));
+            writeText(w, QStringLiteral("y"), formatDouble(r.y));
+            writeText(w, QStringLiteral("z"), formatDouble(r.z));
+            writeText(w, QStringLiteral("yaw"), formatDouble(r.yaw));
+            writeText(w, QStringLiteral("pitch"), formatDouble(r.pitch));
+            writeText(w, QStringLiteral("roll"), formatDouble(r.roll));
+            writeText(w, QStringLiteral("image"), r.image);
+        }
+        if (r.isGroup()) {
+            writeText(w, QStringLiteral("grouptype"), r.groupType);
+            for (const auto& m : r.members) {
+                w.writeStartElement(kNs, kMember);
+                writeText(w, kKey, m.first);
+                writeText(w, kValue, m.second);
+                w.writeEndElement();
+            }
+        }
+        for (const auto& f : r.extra)
+            writeText(w, q(f.first), f.second);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+namespace {
+
+class Parser
+{
+public:
+    Parser(const QByteArray& bytes, const QString& fileName) : rd_(bytes), file_(fileName), size_(bytes.size()) {}
+
+    SnapPtr run()
+    {
+        auto snap = std::make_shared<Snapshot>();
+        snap->reserve(static_cast<std::size_t>(size_ / 500));
+        if (!rd_.readNextStartElement())
+            error(rd_.hasError() ? rd_.errorString() : QStringLiteral("the document has no root element"));
+        if (rd_.namespaceUri() != kNs || rd_.name() != QLatin1String("Database"))
+            error(QStringLiteral("the root element is <%1> in namespace \"%2\", not <Database> in namespace \"%3\"")
+                      .arg(rd_.qualifiedName().toString(), rd_.namespaceUri().toString(), kNs));
+        std::uint64_t seq = 0;
+        bool haveCurrent = false;
+        while (rd_.readNextStartElement()) {
+            if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("Element")) {
+                auto rec = parseElement(++seq);
+                if (snap->find(rec->id))
+                    error(QStringLiteral("the id %1 is used twice").arg(q(rec->id)), lastElementLine_);
+                snap->append(std::move(rec));
+            } else if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("CurrentFixture")) {
+                if (haveCurrent)
+                    error(QStringLiteral("<CurrentFixture> occurs twice"));
+                haveCurrent = true;
+                snap->currentFixture = text();
+            } else {
+                error(QStringLiteral("unexpected element <%1>").arg(rd_.qualifiedName().toString()));
+            }
+        }
+        while (!rd_.atEnd() && !rd_.hasError())
+            rd_.readNext();
+        if (rd_.hasError())
+            error(rd_.errorString());
+        if (!snap->currentFixture.empty()) {
+            const RecPtr* r = snap->find(snap->currentFixture);
+            if (!r || !(*r)->isFixture())
+                snap->currentFixture.clear(); // a stale marker means: nothing loaded
+        }
+        return snap;
+    }
+
+private:
+    [[noreturn]] void error(const QString& what, qint64 line = -1)
+    {
+        const qint64 l = line >= 0 ? line : rd_.lineNumber();
+        QString msg = QStringLiteral("The machine database \"%1\" cannot be read: line %2").arg(file_).arg(l);
+        if (line < 0)
+            msg += QStringLiteral(", column %1").arg(rd_.columnNumber());
+        msg += QStringLiteral(": ") + what;
+        throw CXmlDB::Exception(msg.toStdString());
+    }
+
+    std::string text()
+    {
+        QString t = rd_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (rd_.hasError())
+            error(rd_.errorString());
+        return t.toStdString();
+    }
+
+    // The fields the schema knows, by slot.
+    enum Slot { SId, SType, SName, SIdentNo, SSerialNo, SStatus, SImage, SCalStatus, SCalDate, SExpDate,
+                SX, SY, SZ, SYaw, SPitch, SRoll, SGroupType, SlotCount };
+    static int slotOf(const QStringRef& name)
+    {
+        static const QLatin1String names[SlotCount] = {
+            QLatin1String("id"), QLatin1String("type"), QLatin1String("name"), QLatin1String("identno"),
+            QLatin1String("serialno"), QLatin1String("status"), QLatin1String("image"),
+            QLatin1String("calibrationstatus"), QLatin1String("calibrationdate"), QLatin1String("expirationdate"),
+            QLatin1String("x"), QLatin1String("y"), QLatin1String("z"), QLatin1String("yaw"), QLatin1String("pitch"),
+            QLatin1String("roll"), QLatin1String("grouptype")};
+        for (int i = 0; i < SlotCount; ++i)
+            if (name == names[i])
+                return i;
+        return -1;
+    }
+    static const char* slotName(int slot)
+    {
+        static const char* const names[SlotCount] = {"id", "type", "name", "identno", "serialno", "status", "image",
+                                                     "calibrationstatus", "calibrationdate", "expirationdate", "x", "y",
+                                                     "z", "yaw", "pitch", "roll", "grouptype"};
+        return names[slot];
+    }
+
+    RecPtr parseElement(std::uint64_t seq)
+    {
+        lastElementLine_ = rd_.lineNumber();
+        auto rec = std::make_shared<Record>();
+        rec->seq = seq;
+        std::string texts[SlotCount];
+        qint64 lines[SlotCount] = {};
+        int order[SlotCount]; // slots in document order (for fields kept as extra fields)
+        int slotsSeen = 0;
+        std::vector<std::pair<std::string, std::string>> extra;
+        std::vector<CXmlDB::Member> members;
+        qint64 memberLine = -1;
+        while (rd_.readNextStartElement()) {
+            if (rd_.namespaceUri() != kNs)
+                error(QStringLiteral("unexpected element <%1> in an element").arg(rd_.qualifiedName().toString()));
+            const QStringRef name = rd_.name();
+            if (name == QLatin1String("Member")) {
+                if (memberLine < 0)
+                    memberLine = rd_.lineNumber();
+                members.push_back(parseMember());
+                continue;
+            }
+            const int slot = slotOf(name);
+            if (slot < 0) {
+                std::string fieldName = s(name);
+                extra.emplace_back(std::move(fieldName), text());
+                continue;
+            }
+            if (lines[slot] != 0)
+                error(QStringLiteral("the field <mdb:%1> occurs twice").arg(name.toString()));
+            lines[slot] = rd_.lineNumber();
+            order[slotsSeen++] = slot;
+            texts[slot] = text();
+        }
+        if (rd_.hasError())
+            error(rd_.errorString());
+
+        if (lines[SId] == 0 || texts[SId].empty())
+            error(QStringLiteral("an element has no <mdb:id> or an empty one"), lastElementLine_);
+        if (lines[SType] == 0 || texts[SType].empty())
+            error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(q(texts[SId])), lastElementLine_);
+        rec->id = std::move(texts[SId]);
+        rec->type = std::move(texts[SType]);
+        rec->name = std::move(texts[SName]);
+        rec->identno = std::move(texts[SIdentNo]);
+        bool used[SlotCount] = {true, true, true, true};
+        if (rec->isFixture()) {
+            rec->serialNo = std::move(texts[SSerialNo]);
+            rec->status = std::move(texts[SStatus]);
+            rec->image = std::move(texts[SImage]);
+            rec->calDate = std::move(texts[SCalDate]);
+            rec->expDate = std::move(texts[SExpDate]);
+            if (!texts[SCalStatus].empty()) {
+                bool ok = false;
+                rec->calStatus = QString::fromStdString(texts[SCalStatus]).toInt(&ok);
+                if (!ok)
+                    error(QStringLiteral("<mdb:calibrationstatus> is no integer: \"%1\"").arg(q(texts[SCalStatus])),
+                          lines[SCalStatus]);
+            }
+            double* const numbers[] = {&rec->x, &rec->y, &rec->z, &rec->yaw, &rec->pitch, &rec->roll};
+            for (int k = 0; k < 6; ++k) {
+                const int slot = SX + k;
+                if (texts[slot].empty())
+                    continue;
+                bool ok = false;
+                *numbers[k] = QString::fromStdString(texts[slot]).toDouble(&ok);
+                if (!ok || !std::isfinite(*numbers[k]))
+                    error(QStringLiteral("<mdb:%1> is no number: \"%2\"").arg(QLatin1String(slotName(slot)), q(texts[slot])),
+                          lines[slot]);
+            }
+            for (int k = SSerialNo; k <= SRoll; ++k)
+                used[k] = true;
+        }
+        if (rec->isGroup()) {
+            rec->groupType = std::move(texts[SGroupType]);
+            used[SGroupType] = true;
+            rec->members = std::move(members);
+        } else if (!members.empty()) {
+            error(QStringLiteral("the element %1 is no group but has members").arg(q(rec->id)), memberLine);
+        }
+        // known fields that this type does not use are kept as they are
+        for (int k = 0; k < slotsSeen; ++k)
+            if (!used[order[k]])
+                rec->extra.emplace_back(slotName(order[k]), std::move(texts[order[k]]));
+        for (auto& f : extra)
+            rec->extra.push_back(std::move(f));
+        return rec;
+    }
+
+    CXmlDB::Member parseMember()
+    {
+        CXmlDB::Member m;
+        bool key = false, value = false;
+        while (rd_.readNextStartElement()) {
+            if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("key") && !key) {
+                m.first = text();
+                key = true;
+            } else if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("value") && !value) {
+                m.second = text();
+                value = true;
+            } else {
+                error(QStringLiteral("unexpected element <%1> in a member").arg(rd_.qualifiedName().toString()));
+            }
+        }
+        if (rd_.hasError())
+            error(rd_.errorString());
+        if (!key)
+            error(QStringLiteral("a member has no <mdb:key>"));
+        return m;
+    }
+
+    QXmlStreamReader rd_;
+    QString file_;
+    qint64 lastElementLine_ = 0;
+    qint64 size_ = 0;
+};
+
+} // namespace
+
+SnapPtr parse(const QByteArray& bytes, const QString& fileName)
+{
+    Parser parser(bytes, fileName);
+    return parser.run();
+}
+
+} // namespace mdb_detail

@@ -1,0 +1,752 @@
+// Functional tests of the machine database library: CRUD of every kind, group members,
+// deletion, queries, transactions, isolation, corrupt files and concurrent use.
+
+#include "MdbDemo.h"
+#include "MdbTestUtil.h"
+#include "xmldb.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <atomic>
+#include <set>
+
+using namespace mdbtest;
+using CCncDB_Elem::fixture;
+using CCncDB_Elem::group;
+using Status = CCncDB_Elem::mixin::MachineComponent;
+
+namespace {
+
+std::vector<std::string> names(const CXmlDB::ElemList& list)
+{
+    std::vector<std::string> out;
+    for (const auto& e : list)
+        out.push_back(e->getName());
+    return out;
+}
+
+std::vector<std::string> ids(const CXmlDB::ElemList& list)
+{
+    std::vector<std::string> out;
+    for (const auto& e : list)
+        out.push_back(e->getId());
+    return out;
+}
+
+CXmlDB::MemberList members(std::initializer_list<CXmlDB::Member> list)
+{
+    return CXmlDB::MemberList(list);
+}
+
+} // namespace
+
+class TestMdb : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    int counter_ = 0;
+    QString path_; // a fresh database file per test
+
+    QString fresh(const char* tag = "db") { return dir_.filePath(QStringLiteral("%1-%2.mdb.xml").arg(QLatin1String(tag)).arg(++counter_)); }
+
+private slots:
+    void init() { path_ = fresh(); }
+
+    // --- basics -------------------------------------------------------------------------------
+
+    void missingFileIsEmptyDatabase()
+    {
+        auto db = CCncDB::create(path_);
+        QVERIFY(xmldb::getElements(db).empty());
+        QVERIFY(xmldb::getGroups(db, "", "fixture").empty());
+        QVERIFY(!xmldb::getCurrentFixture(db));
+        QVERIFY(!xmldb::getFixture(db, "nothing"));
+        QVERIFY(db->query("$qdoc//mdb:Element").empty());
+        db.reset();
+        QVERIFY(!QFile::exists(path_)); // nothing to write: still no file
+        db = CCncDB::create(path_);
+        xmldb::createGroup(db, "G", "fixture");
+        db.reset(); // release commits: the file is created
+        QVERIFY(QFile::exists(path_));
+    }
+
+    void databasePathSetting()
+    {
+        const QString def = CCncDB::defaultDatabasePath();
+        QVERIFY(def.endsWith(QLatin1String("/machine.mdb.xml")));
+        qputenv("QUINTEL_DATA", dir_.path().toUtf8());
+        QCOMPARE(CCncDB::defaultDatabasePath(), dir_.filePath(QStringLiteral("machine.mdb.xml")));
+        qunsetenv("QUINTEL_DATA");
+        CCncDB::setDatabasePath(path_);
+        QCOMPARE(CCncDB::databasePath(), path_);
+        auto db = CCncDB::create();
+        QCOMPARE(QFileInfo(db->filePath()).absoluteFilePath(), QFileInfo(path_).absoluteFilePath());
+        CCncDB::setDatabasePath(QString());
+        QCOMPARE(CCncDB::databasePath(), CCncDB::defaultDatabasePath());
+    }
+
+    void fixtureCrudAndRoundTrip()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::FixtureData d = sample("Clamp 'A' & <B> \"C\" Müller Ø 治具");
+        d.identNo = "ID ' & < > \" ü";
+        d.serialNo = "  leading and trailing  ";
+        d.imagePath = "C:\\images\\Prüf\r\nline.png";
+        d.calibrationStatus = 2;
+        d.x = 0.1;
+        d.y = 1e-300;
+        d.z = -123456789.123456789;
+        d.yaw = 1.0 / 3.0;
+        d.status = Status::status_broken();
+        auto f = xmldb::createFixture(db, d);
+        QCOMPARE(f->getTypeId(), fixture::sTypeID());
+        QVERIFY(!f->getId().empty());
+        QCOMPARE(xmldb::fixtureData(f), d);
+        QCOMPARE(f->getStatus(), Status::status_broken());
+        QCOMPARE(f->getCalibrationStatusString(), std::string("expired"));
+        QCOMPARE(CCncDB_Elem::mixin::Metrology::getCalibrationStatusString(1), std::string("calibrated"));
+        QCOMPARE(f->getImagePath(), d.imagePath);
+        QCOMPARE(f->getIdentNo(), d.identNo);
+        QCOMPARE(f->getField("status"), Status::status_broken());
+
+        // found by name and id
+        QCOMPARE(xmldb::getFixture(db, d.name)->getId(), f->getId());
+        QCOMPARE(xmldb::getById(db, f->getId())->getName(), d.name);
+        db->commit();
+
+        // what is on disk reads back exactly
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        auto g = xmldb::getFixture(copy, d.name);
+        QVERIFY(g);
+        QCOMPARE(xmldb::fixtureData(g), d);
+        QCOMPARE(g->getId(), f->getId());
+
+        // change, rename, delete
+        xmldb::FixtureData e = d;
+        e.name = "Renamed";
+        e.status = Status::status_inactive();
+        e.roll = -0.5;
+        xmldb::updateFixture(db, f, e);
+        QCOMPARE(f->getName(), std::string("Renamed")); // the element follows its handle
+        QCOMPARE(f->getStatus(), Status::status_inactive());
+        QVERIFY(!xmldb::getFixture(db, d.name));
+        auto other = xmldb::createFixture(db, sample("Other"));
+        e.name = "Other";
+        QVERIFY_EXCEPTION_THROWN(xmldb::updateFixture(db, f, e), CXmlDB::Exception); // names are unique
+        QVERIFY_EXCEPTION_THROWN(xmldb::createFixture(db, sample("Other")), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::createFixture(db, sample("")), CXmlDB::Exception);
+        xmldb::deleteFixture(db, other);
+        QVERIFY(!xmldb::getFixture(db, "Other"));
+        QVERIFY_EXCEPTION_THROWN(xmldb::getById(db, other->getId()), CXmlDB::Exception);
+        db->commit();
+        auto copy2 = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(xmldb::getElements(copy2, fixture::sTypeID()).size(), size_t(1));
+        QCOMPARE(xmldb::getFixture(copy2, "Renamed")->getStatus(), Status::status_inactive());
+    }
+
+    void otherKindsAndCasts()
+    {
+        auto db = CCncDB::create(path_);
+        auto m = xmldb::createElement(db, "media", "Catalogue", "DOC-1", "docs/a b.pdf");
+        auto e = xmldb::createElement(db, "element", "Table", "T-1");
+        auto f = xmldb::createFixture(db, sample("Vise 1"));
+        auto g = xmldb::createGroup(db, "Group", "fixture");
+        QCOMPARE(m->getTypeId(), CCncDB_Elem::media::sTypeID());
+        QCOMPARE(e->getTypeId(), CCncDB_Elem::element::sTypeID());
+        QCOMPARE(g->getTypeId(), group::sTypeID());
+        QCOMPARE(xmldb::toMedia(m)->getPath(), std::string("docs/a b.pdf"));
+        QVERIFY(xmldb::toElement(e));
+        QVERIFY(std::dynamic_pointer_cast<fixture>(xmldb::getById(db, f->getId())));
+        QCOMPARE(g->getGroupType(), std::string("fixture"));
+        QVERIFY_EXCEPTION_THROWN(xmldb::createElement(db, "fixture", "x", "y"), CXmlDB::Exception);
+
+        // the bad-cast text of Parts 1.2 and 7.1
+        try {
+            xmldb::elem_cast<group>(xmldb::getById(db, f->getId()));
+            QFAIL("no exception");
+        } catch (const EQuintelException& ex) {
+            QCOMPARE(std::string(ex.what()),
+                     std::string("Quintel Exception - Vise 1 - bad cast to CCncDB_Elem::group Pointer - Type is: CCncDB_Elem::fixture"));
+        }
+        QVERIFY_EXCEPTION_THROWN(xmldb::toFixture(g), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::toGroup(nullptr), CXmlDB::Exception);
+
+        // an id that names nothing throws
+        QVERIFY_EXCEPTION_THROWN(xmldb::getById(db, "{no-such-id}"), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::getById(db, ""), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::getById(nullptr, f->getId()), CXmlDB::Exception);
+        // a copied exception keeps its text as std::exception
+        try {
+            xmldb::getById(db, "{x}");
+        } catch (const std::exception& ex) {
+            std::runtime_error copy = static_cast<const std::runtime_error&>(ex);
+            QVERIFY(std::string(copy.what()).find("Quintel Exception - No element with id '{x}'") == 0);
+        }
+    }
+
+    void invalidTextIsRejectedWholly()
+    {
+        auto db = CCncDB::create(path_);
+        auto g = xmldb::createGroup(db, "G", "fixture");
+        QVERIFY_EXCEPTION_THROWN(xmldb::createFixture(db, sample(std::string("bad\x01name"))), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::createFixture(db, sample(std::string("bad\xC3utf8"))), CXmlDB::Exception);
+        xmldb::FixtureData nan = sample("nan");
+        nan.x = std::numeric_limits<double>::quiet_NaN();
+        QVERIFY_EXCEPTION_THROWN(xmldb::createFixture(db, nan), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::addToGroup(db, g, "name", std::string("\xFF")), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::addToGroup(db, g, "color", "red"), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::addToGroup(db, g, "id", "{missing}"), CXmlDB::Exception);
+        QCOMPARE(xmldb::getElements(db).size(), size_t(1));
+        QCOMPARE(g->getMemberCount(), 0);
+    }
+
+    // --- groups -------------------------------------------------------------------------------
+
+    void groupMembers()
+    {
+        auto db = CCncDB::create(path_);
+        auto f1 = xmldb::createFixture(db, sample("F1", "ID-1"));
+        auto f2 = xmldb::createFixture(db, sample("F2", "ID-2"));
+        auto sub = xmldb::createGroup(db, "Sub", "fixture");
+        auto g = xmldb::createGroup(db, "Main", "fixture");
+        QCOMPARE(g->getMemberCount(), 0);
+
+        xmldb::addToGroup(db, g, "id", f1->getId());
+        QCOMPARE(g->getMemberCount() - 1, 0); // the new member's position, as the group tree computes it
+        xmldb::addToGroup(db, g, "id", sub->getId());
+        xmldb::addToGroup(db, g, "identno", "ID-2");
+        xmldb::addToGroup(db, g, "name", "F1");
+        xmldb::addToGroup(db, g, "xquery", "$qdoc//mdb:Element[mdb:type='fixture']");
+        QCOMPARE(g->getMemberCount() - 1, 4);
+        QCOMPARE(g->getMembers(), members({{"id", f1->getId()}, {"id", sub->getId()}, {"identno", "ID-2"},
+                                           {"name", "F1"}, {"xquery", "$qdoc//mdb:Element[mdb:type='fixture']"}}));
+        QCOMPARE(g->getMember(2), CXmlDB::Member("identno", "ID-2"));
+        QVERIFY_EXCEPTION_THROWN(g->getMember(5), CXmlDB::Exception);
+
+        xmldb::swapGroupMembers(db, g, 0, 1);
+        QCOMPARE(g->getMember(0), CXmlDB::Member("id", sub->getId()));
+        QCOMPARE(g->getMember(1), CXmlDB::Member("id", f1->getId()));
+        xmldb::swapGroupMembers(db, g, 3, 3); // nothing
+        xmldb::updateGroupMember(db, g, 2, "identno", "ID-1");
+        QCOMPARE(g->getMember(2), CXmlDB::Member("identno", "ID-1"));
+        xmldb::removeFromGroup(db, g, 1); // later members move up
+        QCOMPARE(g->getMembers(), members({{"id", sub->getId()}, {"identno", "ID-1"}, {"name", "F1"},
+                                           {"xquery", "$qdoc//mdb:Element[mdb:type='fixture']"}}));
+        QVERIFY_EXCEPTION_THROWN(xmldb::removeFromGroup(db, g, 4), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::removeFromGroup(db, g, -1), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::swapGroupMembers(db, g, 0, 9), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::updateGroupMember(db, g, 7, "name", "x"), CXmlDB::Exception);
+        QVERIFY_EXCEPTION_THROWN(xmldb::addToGroup(db, f1, "name", "x"), CXmlDB::Exception); // no group
+        QVERIFY_EXCEPTION_THROWN(xmldb::removeFromGroup(db, nullptr, 0), CXmlDB::Exception);
+        (void)f2;
+
+        // getGroups: fixture groups in document order, by name and type
+        xmldb::createGroup(db, "Tools", "tool");
+        QCOMPARE(names(xmldb::getGroups(db, "", "fixture")), (std::vector<std::string>{"Sub", "Main"}));
+        QCOMPARE(names(xmldb::getGroups(db, "", "")), (std::vector<std::string>{"Sub", "Main", "Tools"}));
+        QCOMPARE(names(xmldb::getGroups(db, "Main", "fixture")), (std::vector<std::string>{"Main"}));
+        db->commit();
+
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        auto g2 = xmldb::toGroup(xmldb::getById(copy, g->getId()));
+        QCOMPARE(g2->getMembers(), g->getMembers());
+    }
+
+    void delRecursiveRemovesGroupAndReferences()
+    {
+        auto db = CCncDB::create(path_);
+        auto f1 = xmldb::createFixture(db, sample("F1"));
+        auto f2 = xmldb::createFixture(db, sample("F2"));
+        auto sub = xmldb::createGroup(db, "Sub", "fixture");
+        xmldb::addToGroup(db, sub, "id", f2->getId());
+        auto g = xmldb::createGroup(db, "Main", "fixture");
+        xmldb::addToGroup(db, g, "id", f1->getId());
+        xmldb::addToGroup(db, g, "id", sub->getId());
+        xmldb::addToGroup(db, g, "name", "F2");
+        auto other = xmldb::createGroup(db, "Other", "fixture");
+        xmldb::addToGroup(db, other, "id", sub->getId());
+        xmldb::addToGroup(db, other, "id", f1->getId());
+        db->commit();
+
+        xmldb::delRecursive(db, sub, nullptr);
+        QVERIFY_EXCEPTION_THROWN(xmldb::getById(db, sub->getId()), CXmlDB::Exception);
+        // no reference to the deleted group is left; referenced elements stay
+        QCOMPARE(g->getMembers(), members({{"id", f1->getId()}, {"name", "F2"}}));
+        QCOMPARE(other->getMembers(), members({{"id", f1->getId()}}));
+        QVERIFY(xmldb::getFixture(db, "F2"));
+
+        // deleting a fixture removes its references and unloads it
+        xmldb::setCurrentFixture(db, f1);
+        QCOMPARE(xmldb::getCurrentFixture(db)->getId(), f1->getId());
+        xmldb::delRecursive(db, f1, g);
+        QCOMPARE(g->getMembers(), members({{"name", "F2"}}));
+        QCOMPARE(other->getMemberCount(), 0);
+        QVERIFY(!xmldb::getCurrentFixture(db));
+        xmldb::delRecursive(db, f1, nullptr); // gone already: nothing happens
+        QVERIFY_EXCEPTION_THROWN(xmldb::delRecursive(db, g, f2), CXmlDB::Exception); // parent is no group
+        db->commit();
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(names(xmldb::getElements(copy)), (std::vector<std::string>{"F2", "Main", "Other"}));
+    }
+
+    void currentFixture()
+    {
+        auto db = CCncDB::create(path_);
+        auto f = xmldb::createFixture(db, sample("Loaded"));
+        auto g = xmldb::createGroup(db, "G", "fixture");
+        QVERIFY(!xmldb::getCurrentFixture(db));
+        xmldb::setCurrentFixture(db, f);
+        QCOMPARE(xmldb::getCurrentFixture(db)->getName(), std::string("Loaded"));
+        QVERIFY_EXCEPTION_THROWN(xmldb::setCurrentFixture(db, g), CXmlDB::Exception);
+        db->commit();
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(xmldb::getCurrentFixture(copy)->getName(), std::string("Loaded"));
+        xmldb::clearCurrentFixture(db);
+        QVERIFY(!xmldb::getCurrentFixture(db));
+    }
+
+    // --- queries ------------------------------------------------------------------------------
+
+    void queriesAsThePartsWriteThem()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("ABC", "ID-7"));
+        xmldb::createFixture(db, sample("O'Neil & Söhne <1>", "ID-'&'"));
+        xmldb::createFixture(db, sample("Ünïcödé 治具", "ID-7"));
+        auto g = xmldb::createGroup(db, "ABC", "fixture"); // a group of the same name
+        db->commit();
+
+        // the inspection dialog's name filter
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name='ABC' ]")), (std::vector<std::string>{"ABC", "ABC"}));
+        // the filter dialog's identno filter: both fixtures, in document order
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:identno='ID-7' ]")),
+                 (std::vector<std::string>{"ABC", "Ünïcödé 治具"}));
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name='Ünïcödé 治具' ]")),
+                 (std::vector<std::string>{"Ünïcödé 治具"}));
+        // escaped literals
+        const std::string lit = xmldb::xqueryStringLiteral("O'Neil & Söhne <1>");
+        QCOMPARE(lit, std::string("'O''Neil &amp; Söhne <1>'"));
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name=" + lit + " ]")),
+                 (std::vector<std::string>{"O'Neil & Söhne <1>"}));
+        QCOMPARE(xmldb::filterQuery("identno", "ID-'&'"), std::string("$qdoc//mdb:Element[ mdb:identno='ID-''&amp;''' ]"));
+        QCOMPARE(xmldb::filterQuery("xquery", "abc"), std::string("abc"));
+        QCOMPARE(xmldb::filterQuery("id", "abc"), std::string());
+        // an unescaped apostrophe pasted into a literal is a malformed query
+        QVERIFY_EXCEPTION_THROWN(db->query("$qdoc//mdb:Element[ mdb:name='O'Neil & Söhne <1>' ]"), CXmlDB::Exception);
+
+        // the filter dialog's default query (a C-style comment) runs
+        auto all = db->query("$qdoc//mdb:Element[mdb:type='fixture' /*and Additional criteria.txt*/]");
+        QCOMPARE(all.size(), size_t(3));
+        // free queries: functions, non-element nodes stand for their element, document order
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[starts-with(mdb:name, 'O''N')]")),
+                 (std::vector<std::string>{"O'Neil & Söhne <1>"}));
+        QCOMPARE(names(db->query("$qdoc//mdb:name[. = 'ABC']")), (std::vector<std::string>{"ABC", "ABC"}));
+        QCOMPARE(names(db->query("reverse($qdoc//mdb:Element[mdb:type='fixture'])")),
+                 (std::vector<std::string>{"ABC", "O'Neil & Söhne <1>", "Ünïcödé 治具"}));
+        QCOMPARE(db->query("($qdoc//mdb:Element, $qdoc//mdb:Element)").size(), size_t(4)); // each once
+        QVERIFY(db->query("$qdoc//mdb:Element[mdb:name='nobody']").empty());
+        QCOMPARE(ids(db->query("$qdoc/descendant::mdb:Element[mdb:type='group']")), std::vector<std::string>{g->getId()});
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[mdb:type='fixture' and xs:double(mdb:roll) > 1e6][1]")),
+                 (std::vector<std::string>{"ABC"}));
+    }
+
+    void indexAndEngineAgree()
+    {
+        const QString file = fresh("demo");
+        mdbdemo::Options o;
+        o.fixtures = 150;
+        o.groups = 10;
+        mdbdemo::writeDemo(file, o);
+        auto db = CCncDB::create(file);
+        int checked = 0;
+        for (const auto& f : xmldb::getElements(db)) {
+            for (const char* key : {"name", "identno"}) {
+                const std::string q = xmldb::filterQuery(key, f->getField(key));
+                QCOMPARE(ids(db->query(q)), ids(db->query(q, CXmlDB::QueryNoIndex)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 300);
+        // other spellings of an equality query
+        QCOMPARE(ids(db->query("  $qdoc // mdb:Element [mdb:type = \"group\"] ")),
+                 ids(db->query("$qdoc//mdb:Element[mdb:type='group']", CXmlDB::QueryNoIndex)));
+        QCOMPARE(ids(db->query("$qdoc//mdb:Element[mdb:name='A&amp;B&#x41;&#66;']")),
+                 ids(db->query("$qdoc//mdb:Element[mdb:name='A&amp;B&#x41;&#66;']", CXmlDB::QueryNoIndex)));
+    }
+
+    void pathRewriteKeepsResults()
+    {
+        const QString file = fresh("demo");
+        mdbdemo::Options o;
+        o.fixtures = 60;
+        o.groups = 6;
+        mdbdemo::writeDemo(file, o);
+        auto db = CCncDB::create(file);
+        for (const char* q : {"$qdoc//mdb:Element[mdb:type='fixture'][1]", "$qdoc//mdb:Element[last()]",
+                              "$qdoc//mdb:Element[position() < 4]", "$qdoc//mdb:Element[3]",
+                              "$qdoc // mdb:Element [mdb:status='broken'][2]", "($qdoc//mdb:Element)[5]",
+                              "$qdoc//mdb:Element[mdb:name = '$qdoc//mdb:Element[1]']",
+                              "$qdoc//mdb:Element[mdb:type='group']/mdb:Member[1]",
+                              "$qdoc//mdb:Element[count($qdoc//mdb:Element) > 3][last() - 1]",
+                              "for $qdoc in $qdoc//mdb:Element[mdb:type='group'] return $qdoc//mdb:Element",
+                              "$qdoc//mdb:Element[mdb:type='fixture' /*and $qdoc//mdb:Element*/][2]"}) {
+            const auto rewritten = ids(db->query(q, CXmlDB::QueryNoIndex));
+            const auto verbatim = ids(db->query(q, CXmlDB::QueryNoIndex | CXmlDB::QueryNoRewrite));
+            QVERIFY2(rewritten == verbatim, q);
+        }
+        QCOMPARE(db->query("$qdoc//mdb:Element[3]").size(), size_t(1));
+        QCOMPARE(db->query("$qdoc//mdb:Element[mdb:type='fixture'][position() <= 2]").size(), size_t(2));
+    }
+
+    void malformedQueryErrors()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("A"));
+        QList<QtMsgType> seen;
+        static QList<QtMsgType>* sink;
+        sink = &seen;
+        const auto previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString&) {
+            sink->append(t);
+        });
+        StderrCapture capture(dir_.filePath(QStringLiteral("stderr.txt")));
+        std::vector<std::string> messages;
+        for (const char* q : {"$qdoc//mdb:Element[", "$qdoc//mdb:Element[mdb:name='A'", "count($qdoc//mdb:Element)",
+                              "$qdoc//mdb:Element[mdb:name='A&B']", "unknown-function($qdoc)", "", "'text'",
+                              "$qdoc//mdb:Element[xs:integer(mdb:name) > 1]"}) {
+            try {
+                db->query(q, CXmlDB::QueryNoIndex);
+                messages.push_back(std::string("no exception for ") + q);
+            } catch (const CXmlDB::Exception& e) {
+                messages.push_back(e.what());
+            }
+        }
+        const QByteArray err = capture.finish();
+        qInstallMessageHandler(previous);
+        QVERIFY2(err.isEmpty(), err.constData()); // the engine printed nothing
+        QVERIFY(seen.isEmpty());
+        for (const auto& m : messages) {
+            QVERIFY2(m.find("Quintel Exception - The query failed: ") == 0, m.c_str());
+            QVERIFY2(m.find("<html") == std::string::npos, m.c_str());
+            QVERIFY2(m.find("<p>") == std::string::npos && m.find("<span") == std::string::npos, m.c_str());
+        }
+        QVERIFY2(messages[2].find("not a node") != std::string::npos, messages[2].c_str());
+        QVERIFY2(messages[0].find("line 1") != std::string::npos, messages[0].c_str());
+    }
+
+    void resolveGroupMembers()
+    {
+        auto db = CCncDB::create(path_);
+        auto a = xmldb::createFixture(db, sample("A 'quoted' & <x>", "ID-1"));
+        auto b = xmldb::createFixture(db, sample("Bä", "ID-2"));
+        auto c = xmldb::createFixture(db, sample("C", "ID-2"));
+        auto broken = xmldb::createFixture(db, [] {
+            auto d = sample("D", "ID-3");
+            d.status = "broken";
+            return d;
+        }());
+        auto sub = xmldb::createGroup(db, "Sub", "fixture");
+        auto g = xmldb::createGroup(db, "G", "fixture");
+        xmldb::addToGroup(db, g, "identno", "ID-2");                                   // B, C
+        xmldb::addToGroup(db, g, "id", sub->getId());                                  // Sub
+        xmldb::addToGroup(db, g, "name", "A 'quoted' & <x>");                          // A
+        xmldb::addToGroup(db, g, "id", c->getId());                                    // C again: once
+        xmldb::addToGroup(db, g, "xquery", "$qdoc//mdb:Element[mdb:status='broken']"); // D
+        xmldb::addToGroup(db, g, "name", "nobody");
+        QCOMPARE(ids(db->resolveGroup(g)), (std::vector<std::string>{b->getId(), c->getId(), sub->getId(), a->getId(),
+                                                                       broken->getId()}));
+        QVERIFY(db->resolveGroup(sub).empty());
+        QVERIFY_EXCEPTION_THROWN(db->resolveGroup(a), CXmlDB::Exception);
+        xmldb::addToGroup(db, sub, "xquery", "$qdoc//mdb:Element[");
+        QVERIFY_EXCEPTION_THROWN(db->resolveGroup(sub), CXmlDB::Exception);
+    }
+
+    // --- transactions -------------------------------------------------------------------------
+
+    void commitRollbackRelease()
+    {
+        auto a = CCncDB::create(path_);
+        auto g = xmldb::createGroup(a, "G", "fixture");
+        a->commit();
+        const QByteArray committed = readAll(path_);
+
+        xmldb::addToGroup(a, g, "name", "one");
+        xmldb::createFixture(a, sample("F"));
+        QVERIFY(a->hasPendingChanges());
+        QCOMPARE(readAll(path_), committed); // not on disk before commit
+        a->rollback();                       // discards every write since the last commit
+        QVERIFY(!a->hasPendingChanges());
+        QCOMPARE(g->getMemberCount(), 0);
+        QVERIFY(!xmldb::getFixture(a, "F"));
+        QCOMPARE(readAll(path_), committed);
+
+        // writes persist without commit when the handle is released (the group tree relies on it)
+        xmldb::addToGroup(a, g, "name", "two");
+        a.reset();
+        auto b = CCncDB::create(path_);
+        QCOMPARE(xmldb::toGroup(xmldb::getById(b, g->getId()))->getMembers(), members({{"name", "two"}}));
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMemberCount(), 1);
+    }
+
+    void isolationBetweenHandles()
+    {
+        auto a = CCncDB::create(path_);
+        auto g = xmldb::createGroup(a, "G", "fixture");
+        a->commit();
+        auto b = CCncDB::create(path_);
+        auto gb = xmldb::toGroup(xmldb::getById(b, g->getId()));
+
+        xmldb::addToGroup(a, g, "name", "by a");
+        QCOMPARE(g->getMemberCount(), 1);  // visible to a at once
+        QCOMPARE(gb->getMemberCount(), 0); // not to b
+        QCOMPARE(xmldb::toGroup(xmldb::getById(CCncDB::create(path_), g->getId()))->getMemberCount(), 0);
+        QVERIFY(b->query("$qdoc//mdb:Member").empty());
+        QCOMPARE(a->query("$qdoc//mdb:Member").size(), size_t(1));
+
+        a->commit();
+        QCOMPARE(xmldb::toGroup(xmldb::getById(CCncDB::create(path_), g->getId()))->getMemberCount(), 1);
+        QCOMPARE(gb->getMemberCount(), 0); // b reads a stable snapshot ...
+        b->rollback();                     // ... until it commits or rolls back
+        QCOMPARE(gb->getMemberCount(), 1);
+    }
+
+    void concurrentCommitsLoseNothing()
+    {
+        auto setup = CCncDB::create(path_);
+        auto g = xmldb::createGroup(setup, "G", "fixture");
+        auto f = xmldb::createFixture(setup, sample("F"));
+        xmldb::addToGroup(setup, g, "name", "m0");
+        xmldb::addToGroup(setup, g, "name", "m1");
+        xmldb::addToGroup(setup, g, "name", "m2");
+        setup->commit();
+
+        auto a = CCncDB::create(path_);
+        auto b = CCncDB::create(path_);
+        xmldb::addToGroup(a, g, "name", "by a");
+        xmldb::removeFromGroup(a, g, 0);
+        xmldb::addToGroup(b, g, "name", "by b");
+        xmldb::swapGroupMembers(b, g, 1, 2);     // m1 <-> m2
+        xmldb::updateGroupMember(b, g, 0, "name", "m0 new");
+        auto fa = xmldb::getById(a, f->getId());
+        auto data = xmldb::fixtureData(fa);
+        data.status = "inactive";
+        xmldb::updateFixture(a, fa, data);
+        data = xmldb::fixtureData(xmldb::getById(b, f->getId()));
+        data.identNo = "ID-b";
+        xmldb::updateFixture(b, xmldb::getById(b, f->getId()), data);
+        a->commit();
+        b->commit(); // re-applied on a's state
+
+        auto c = CCncDB::create(path_);
+        auto gc = xmldb::toGroup(xmldb::getById(c, g->getId()));
+        // a removed m0; b's update of m0 finds nothing; the swap and both additions survive
+        QCOMPARE(gc->getMembers(), members({{"name", "m2"}, {"name", "m1"}, {"name", "by a"}, {"name", "by b"}}));
+        auto fc = xmldb::toFixture(xmldb::getById(c, f->getId()));
+        QCOMPARE(fc->getStatus(), std::string("inactive"));
+        QCOMPARE(fc->getIdentNo(), std::string("ID-b"));
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMembers(), gc->getMembers());
+
+        // a name taken meanwhile: the second commit fails and keeps the file
+        xmldb::createFixture(a, sample("Twin"));
+        xmldb::createFixture(b, sample("Twin"));
+        a->commit();
+        const QByteArray before = readAll(path_);
+        QVERIFY_EXCEPTION_THROWN(b->commit(), CXmlDB::Exception);
+        QCOMPARE(readAll(path_), before);
+        b->rollback();
+    }
+
+    void documentChangedOnDiskIsReread()
+    {
+        auto a = CCncDB::create(path_);
+        xmldb::createFixture(a, sample("Before"));
+        a->commit();
+        QCOMPARE(a->query("$qdoc//mdb:Element").size(), size_t(1));
+
+        // another "process" replaces the file
+        const QString other = fresh("other");
+        auto o = CCncDB::create(other);
+        xmldb::createFixture(o, sample("X"));
+        xmldb::createFixture(o, sample("Y"));
+        o->commit();
+        QFile::remove(path_);
+        QVERIFY(QFile::copy(other, path_));
+
+        auto b = CCncDB::create(path_);
+        QCOMPARE(names(xmldb::getElements(b)), (std::vector<std::string>{"X", "Y"}));
+        QCOMPARE(a->query("$qdoc//mdb:Element").size(), size_t(1)); // a's snapshot is stable ...
+        QCOMPARE(a->query("$qdoc//mdb:Element", CXmlDB::QueryRefresh).size(), size_t(2)); // ... until refreshed
+
+        // a handle's writes made before the change are re-applied on the new file
+        xmldb::createFixture(a, sample("Z"));
+        a->commit();
+        auto c = CCncDB::create(path_);
+        QCOMPARE(names(xmldb::getElements(c)), (std::vector<std::string>{"X", "Y", "Z"}));
+    }
+
+    void corruptFileIsAClearErrorAndKept()
+    {
+        auto a = CCncDB::create(path_);
+        xmldb::createFixture(a, sample("A"));
+        a->commit();
+        const QByteArray good = readAll(path_);
+        QByteArray bad = good.left(good.size() / 2); // torn
+        {
+            QFile f(path_);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bad);
+        }
+        try {
+            CCncDB::create(path_);
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            const std::string m = e.what();
+            QVERIFY2(m.find(QFileInfo(path_).absoluteFilePath().toStdString()) != std::string::npos, m.c_str());
+            QVERIFY2(m.find("line ") != std::string::npos, m.c_str());
+        }
+        // a handle opened before cannot overwrite it either
+        xmldb::createFixture(a, sample("B"));
+        QVERIFY_EXCEPTION_THROWN(a->commit(), CXmlDB::Exception);
+        QCOMPARE(readAll(path_), bad);
+        a->rollback();
+        a.reset();
+        QCOMPARE(readAll(path_), bad);
+
+        // structure errors name the line too
+        const QString other = fresh("bad");
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?>\n<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\">\n <mdb:Element>\n"
+                "  <mdb:id>1</mdb:id>\n  <mdb:type>fixture</mdb:type>\n  <mdb:x>abc</mdb:x>\n </mdb:Element>\n"
+                "</mdb:Database>\n");
+        f.close();
+        try {
+            CCncDB::create(other);
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            QVERIFY2(std::string(e.what()).find("line 6") != std::string::npos, e.what());
+        }
+        QFile g(other);
+        QVERIFY(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write("<other/>");
+        g.close();
+        QVERIFY_EXCEPTION_THROWN(CCncDB::create(other), CXmlDB::Exception);
+    }
+
+    void threadsReadWhileOneWrites()
+    {
+        const QString file = fresh("demo");
+        mdbdemo::Options o;
+        o.fixtures = 200;
+        o.groups = 10;
+        mdbdemo::writeDemo(file, o);
+        std::string groupId;
+        {
+            auto db = CCncDB::create(file);
+            auto g = xmldb::createGroup(db, "Counter", "fixture");
+            groupId = g->getId();
+            xmldb::createFixture(db, sample("Counter", "0"));
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0};
+        QAtomicInt errors = 0;
+        // invariant of every committed state: the counter fixture's identno = the member count
+        auto reader = [&] {
+            int last = 0;
+            while (!stop) {
+                try {
+                    auto db = CCncDB::create(file);
+                    auto g = xmldb::toGroup(xmldb::getById(db, groupId));
+                    auto c = xmldb::getFixture(db, "Counter");
+                    const int n = g->getMemberCount();
+                    if (std::to_string(n) != c->getIdentNo() || n < last)
+                        errors.ref();
+                    last = n;
+                    // the name filter "Counter" selects the group and the fixture of that name
+                    if (db->resolveGroup(g).size() != static_cast<size_t>(n > 0 ? 2 : 0))
+                        errors.ref();
+                    for (const auto& grp : xmldb::getGroups(db, "", "fixture"))
+                        db->resolveGroup(grp);
+                    if (db->query("$qdoc//mdb:Element[mdb:name='Counter']").size() != 2)
+                        errors.ref();
+                    ++reads;
+                } catch (const std::exception& e) {
+                    qWarning("reader: %s", e.what());
+                    errors.ref();
+                }
+            }
+        };
+        auto writer = [&] {
+            for (int i = 1; i <= 30; ++i) {
+                try {
+                    auto db = CCncDB::create(file);
+                    auto g = xmldb::getById(db, groupId);
+                    xmldb::addToGroup(db, g, "name", "Counter");
+                    auto c = xmldb::getFixture(db, "Counter");
+                    auto d = xmldb::fixtureData(c);
+                    d.identNo = std::to_string(i);
+                    xmldb::updateFixture(db, c, d);
+                    if (i % 2)
+                        db->commit();
+                    // else: released with pending writes, which commits
+                } catch (const std::exception& e) {
+                    qWarning("writer: %s", e.what());
+                    errors.ref();
+                }
+            }
+        };
+        QFuture<void> r1 = QtConcurrent::run(reader);
+        QFuture<void> r2 = QtConcurrent::run(reader);
+        QFuture<void> w = QtConcurrent::run(writer);
+        w.waitForFinished();
+        QThread::msleep(50);
+        stop = true;
+        r1.waitForFinished();
+        r2.waitForFinished();
+        QCOMPARE(int(errors), 0);
+        QVERIFY(reads > 0);
+        auto db = CCncDB::create(file);
+        QCOMPARE(xmldb::toGroup(xmldb::getById(db, groupId))->getMemberCount(), 30);
+    }
+
+    void oneHandleFromSeveralThreads()
+    {
+        auto db = CCncDB::create(path_);
+        auto g = xmldb::createGroup(db, "G", "fixture");
+        for (int i = 0; i < 50; ++i)
+            xmldb::createFixture(db, sample("F" + std::to_string(i)));
+        QAtomicInt errors = 0;
+        auto work = [&](int t) {
+            for (int i = 0; i < 40; ++i) {
+                try {
+                    xmldb::addToGroup(db, g, "name", "t" + std::to_string(t) + "-" + std::to_string(i));
+                    db->query("$qdoc//mdb:Element[mdb:type='fixture']");
+                    db->resolveGroup(g);
+                } catch (const std::exception& e) {
+                    qWarning("%s", e.what());
+                    errors.ref();
+                }
+            }
+        };
+        QFuture<void> a = QtConcurrent::run(work, 1);
+        QFuture<void> b = QtConcurrent::run(work, 2);
+        work(3);
+        a.waitForFinished();
+        b.waitForFinished();
+        QCOMPARE(int(errors), 0);
+        QCOMPARE(g->getMemberCount(), 120);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMdb)
+#include "tst_mdb.moc"

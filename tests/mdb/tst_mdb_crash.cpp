@@ -1,0 +1,148 @@
+// Crash safety: a process that commits in a loop is killed at random moments; after each kill the
+// file must load and hold either the state before or after the commit in progress. And two
+// processes writing the same file at once lose nothing.
+
+#include "MdbDemo.h"
+#include "MdbTestUtil.h"
+#include "xmldb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <set>
+
+using namespace mdbtest;
+
+class TestMdbCrash : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString prepare(const QString& name)
+    {
+        const QString file = dir_.filePath(name);
+        mdbdemo::Options o;
+        o.fixtures = 300;
+        o.groups = 20;
+        mdbdemo::writeDemo(file, o);
+        auto db = CCncDB::create(file);
+        xmldb::createGroup(db, "Crash", "fixture");
+        xmldb::createFixture(db, sample("Counter", "0"));
+        db->commit();
+        return file;
+    }
+
+private slots:
+    void killedWriterLeavesOldOrNewState()
+    {
+        const QString file = prepare(QStringLiteral("crash.mdb.xml"));
+        const int kills = 50;
+        int last = 0, newerThanPrinted = 0, duringFirstCommit = 0, duringSave = 0;
+        QRandomGenerator rng(12345);
+        for (int k = 0; k < kills; ++k) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::SeparateChannels);
+            writer.start(QStringLiteral(MDB_CRASH_WRITER), {file});
+            QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
+            // Let it get into its loop now and then, else kill it while it starts or commits first.
+            if (rng.bounded(4) != 0) {
+                if (!writer.waitForReadyRead(15000))
+                    QFAIL(qPrintable(QStringLiteral("writer printed nothing: ") + QString::fromLocal8Bit(writer.readAllStandardError())));
+            }
+            QThread::usleep(rng.bounded(15000));
+            writer.kill();
+            QVERIFY(writer.waitForFinished(5000));
+            if (QFile::exists(file + QStringLiteral(".saving")))
+                ++duringSave; // killed while the new document was being written
+            const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+            int printed = last;
+            for (const QByteArray& l : lines)
+                if (!l.trimmed().isEmpty())
+                    printed = l.trimmed().toInt();
+            if (printed == last)
+                ++duringFirstCommit;
+
+            // The file loads and is consistent: the counter equals the number of members.
+            std::shared_ptr<CXmlDB> db;
+            try {
+                db = CCncDB::create(file);
+            } catch (const std::exception& e) {
+                QFAIL(e.what());
+            }
+            auto counter = xmldb::getFixture(db, "Counter");
+            QVERIFY(counter);
+            const int n = std::stoi(counter->getIdentNo());
+            auto g = xmldb::toGroup(xmldb::getGroups(db, "Crash", "").at(0));
+            QCOMPARE(g->getMemberCount(), n);
+            QCOMPARE(counter->getX(), n * 0.5);
+            if (n > 0)
+                QCOMPARE(g->getMember(n - 1).second, "m" + std::to_string(n));
+            // Either the last state reported as committed, or the one being committed at the kill.
+            QVERIFY2(n == printed || n == printed + 1,
+                     qPrintable(QStringLiteral("file holds %1, last printed %2").arg(n).arg(printed)));
+            if (n == printed + 1)
+                ++newerThanPrinted;
+            last = n;
+            // the copy on disk is a complete document
+            QVERIFY(reopenFromDisk(file, dir_.filePath(QStringLiteral("check.mdb.xml"))));
+        }
+        // No temporary files pile up: besides the database there may be the lock file and the
+        // temporary file of the last killed save (the next save replaces it).
+        const QStringList entries = QDir(dir_.path()).entryList(QStringList() << QStringLiteral("crash*"), QDir::Files);
+        for (const QString& e : entries)
+            QVERIFY2(e == QLatin1String("crash.mdb.xml") || e == QLatin1String("crash.mdb.xml.lock")
+                         || e == QLatin1String("crash.mdb.xml.saving"),
+                     qPrintable(e));
+        qInfo("%d kills, %d commits in total; %d kills while writing the new document, %d after a commit that "
+              "was not yet reported, %d before the first commit of a run",
+              kills, last, duringSave, newerThanPrinted, duringFirstCommit);
+        QVERIFY(last > kills / 2);
+    }
+
+    void twoProcessesWriteOneFile()
+    {
+        const QString file = prepare(QStringLiteral("two.mdb.xml"));
+        const int count = 25;
+        QProcess a, b;
+        a.start(QStringLiteral(MDB_CRASH_WRITER), {file, QStringLiteral("a"), QString::number(count)});
+        b.start(QStringLiteral(MDB_CRASH_WRITER), {file, QStringLiteral("b"), QString::number(count)});
+        // and this process writes too
+        for (int i = 0; i < 10; ++i) {
+            auto db = CCncDB::create(file);
+            xmldb::addToGroup(db, xmldb::getGroups(db, "Crash", "").at(0), "name", "c" + std::to_string(i));
+            db->commit();
+        }
+        QVERIFY(a.waitForFinished(60000));
+        QVERIFY(b.waitForFinished(60000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        auto db = CCncDB::create(file);
+        auto g = xmldb::toGroup(xmldb::getGroups(db, "Crash", "").at(0));
+        std::set<std::string> values;
+        for (const auto& m : g->getMembers())
+            values.insert(m.second);
+        QCOMPARE(g->getMemberCount(), 2 * count + 10);
+        QCOMPARE(values.size(), size_t(2 * count + 10));
+        // each writer's members keep their order
+        int lastA = -1, lastB = -1;
+        for (const auto& m : g->getMembers()) {
+            if (m.second[0] == 'a') {
+                QVERIFY(std::stoi(m.second.substr(1)) > lastA);
+                lastA = std::stoi(m.second.substr(1));
+            } else if (m.second[0] == 'b') {
+                QVERIFY(std::stoi(m.second.substr(1)) > lastB);
+                lastB = std::stoi(m.second.substr(1));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMdbCrash)
+#include "tst_mdb_crash.moc"
