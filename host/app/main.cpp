@@ -1,4 +1,6 @@
+#include "CCncDB.h"
 #include "CommandModule.h"
+#include "FixtureCommands.h"
 #include "HostWindow.h"
 #include "MTrace.h"
 #include "QuintelQt.h"
@@ -67,6 +69,7 @@ int main(int argc, char* argv[])
     options.addOptions({
         { QStringLiteral("module"), QStringLiteral("The command module to load."), QStringLiteral("path"), defaultModule },
         { QStringLiteral("data"), QStringLiteral("The user folder."), QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
+        { QStringLiteral("database"), QStringLiteral("The machine database (default: machine.mdb.xml in the user folder)."), QStringLiteral("file") },
         { QStringLiteral("user"), QStringLiteral("Log this user in at start."), QStringLiteral("name") },
         { QStringLiteral("lang"), QStringLiteral("The language: en or de."), QStringLiteral("language"), QStringLiteral("en") },
         { QStringLiteral("run"), QStringLiteral("Run this command at once."), QStringLiteral("command") },
@@ -97,6 +100,11 @@ int main(int argc, char* argv[])
         return addUser(options);
     if (!QFileInfo(quintel::user::userFolder()).isDir())
         return fail(QStringLiteral("the user folder %1 does not exist").arg(quintel::user::userFolder()));
+
+    CCncDB::setDatabasePath(options.isSet(QStringLiteral("database"))
+                                ? QFileInfo(options.value(QStringLiteral("database"))).absoluteFilePath()
+                                : QDir(quintel::user::userFolder()).filePath(QStringLiteral("machine.mdb.xml")));
+    quintel::commands::registerFixtureCommands();
 
     CommandModule module(options.value(QStringLiteral("module")));
     QString error;

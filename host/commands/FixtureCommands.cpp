@@ -1,0 +1,256 @@
+#include "FixtureCommands.h"
+
+#include "CommandSupport.h"
+#include "DefineFixtureDialog.h"
+#include "QuinScript.h"
+#include "QuintelQt.h"
+#include "Quinteluser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextCodec>
+#include <QThread>
+
+#include <utility>
+#include <vector>
+
+namespace quintel::commands {
+
+namespace {
+
+using exec::Call;
+using MachineComponent = CCncDB_Elem::mixin::MachineComponent;
+
+int hostStatus(const std::string& status)
+{
+    if (status == MachineComponent::status_active())
+        return 1;
+    if (status == MachineComponent::status_inactive())
+        return 2;
+    if (status == MachineComponent::status_broken())
+        return 0;
+    return 4;
+}
+
+std::string databaseStatus(const Call& call, int hostNumber)
+{
+    switch (hostNumber) {
+    case 1:
+        return MachineComponent::status_active();
+    case 2:
+        return MachineComponent::status_inactive();
+    case 0:
+        return MachineComponent::status_broken();
+    case 4:
+        return "undefined";
+    default:
+        call.fail(call.command() + ": the status " + std::to_string(hostNumber)
+                  + " is unknown (1 active, 2 inactive, 0 broken, 4 undefined).");
+    }
+}
+
+bool isUtf8(const std::string& text)
+{
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(text.data(), static_cast<int>(text.size()), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// The host answers dates with a time of day; callers take the date.
+std::string hostDate(const std::string& date)
+{
+    return date.empty() ? date : date + "T00:00:00";
+}
+
+void listFixtures(Call& call)
+{
+    checkParameters(call, { "&NUMBER", "&NAMES" });
+    CommandDatabase db;
+    const CXmlDB::ElemList fixtures = xmldb::getElements(db.handle(), CCncDB_Elem::fixture::sTypeID());
+    if (call.has("&NUMBER"))
+        call.setInteger("&NUMBER", static_cast<int>(fixtures.size()));
+    if (call.has("&NAMES")) {
+        // The caller sized the array by "&NUMBER" of an earlier run; fixtures defined since
+        // then do not fit.
+        const std::size_t room = static_cast<std::size_t>(call.arraySize("&NAMES"));
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < fixtures.size() && i < room; ++i)
+            names.push_back(toHost(QString::fromStdString(fixtures[i]->getName())));
+        call.setArray("&NAMES", std::move(names));
+    }
+}
+
+void getFixtureInfo(Call& call)
+{
+    checkParameters(call, { "NAME", "&FACTORY_ID", "&IDENT_NO", "&STATUS", "&EXPIRY_DATE", "&CALIBRATION_DATE",
+                            "&CALIBRATION_STATUS", "&IMAGE_PATH", "&X", "&Y", "&Z", "&A", "&B", "&C" });
+    CommandDatabase db;
+    const xmldb::FixtureData data = xmldb::fixtureData(db.fixture(call));
+
+    const std::pair<const char*, std::string> texts[] = {
+        { "&FACTORY_ID", data.serialNo },
+        { "&IDENT_NO", data.identNo },
+        { "&EXPIRY_DATE", hostDate(data.expirationDate) },
+        { "&CALIBRATION_DATE", hostDate(data.calibrationDate) },
+    };
+    for (const auto& [name, value] : texts) {
+        if (call.has(name))
+            call.setText(name, toHost(QString::fromStdString(value)));
+    }
+    const std::pair<const char*, int> integers[] = {
+        { "&STATUS", hostStatus(data.status) },
+        { "&CALIBRATION_STATUS", data.calibrationStatus },
+    };
+    for (const auto& [name, value] : integers) {
+        if (call.has(name))
+            call.setInteger(name, value);
+    }
+    const std::pair<const char*, double> reals[] = {
+        { "&X", data.x }, { "&Y", data.y }, { "&Z", data.z },
+        { "&A", data.roll }, { "&B", data.pitch }, { "&C", data.yaw },
+    };
+    for (const auto& [name, value] : reals) {
+        if (call.has(name))
+            call.setReal(name, value);
+    }
+    if (call.has("&IMAGE_PATH")) {
+        if (data.imagePath.empty())
+            call.fail("Fixture \"" + call.text("NAME") + "\" has no image.");
+        // The database may keep pictures relative to the user folder; callers load them by the
+        // path they get.
+        const QString path = QDir(user::userFolder()).filePath(QString::fromStdString(data.imagePath));
+        call.setText("&IMAGE_PATH", toHost(path));
+    }
+}
+
+void setFixtureInfo(Call& call)
+{
+    checkParameters(call, { "NAME", "FACTORY_ID", "IDENT_NO", "STATUS", "IMAGE_PATH" });
+    CommandDatabase db;
+    const CCncDB_Elem::fixture::Ptr fixture = db.fixture(call);
+    xmldb::FixtureData data = xmldb::fixtureData(fixture);
+    if (call.has("FACTORY_ID"))
+        data.serialNo = fromHost(call.text("FACTORY_ID")).toStdString();
+    if (call.has("IDENT_NO"))
+        data.identNo = fromHost(call.text("IDENT_NO")).toStdString();
+    if (call.has("STATUS"))
+        data.status = databaseStatus(call, call.integer("STATUS"));
+    if (call.has("IMAGE_PATH")) {
+        data.imagePath = call.text("IMAGE_PATH");
+        if (!isUtf8(data.imagePath))
+            call.fail(call.command() + ": the image path is no UTF-8 text.");
+    }
+    xmldb::updateFixture(db.handle(), fixture, data);
+    db.commit();
+}
+
+// Without interaction there is nowhere to show a warning, so SHOWWARNING is only checked.
+void checkShowWarning(const Call& call)
+{
+    if (call.has("SHOWWARNING"))
+        call.integer("SHOWWARNING");
+}
+
+void loadFixture(Call& call)
+{
+    checkParameters(call, { "NAME", "SHOWWARNING" });
+    checkShowWarning(call);
+    CommandDatabase db;
+    xmldb::setCurrentFixture(db.handle(), db.fixture(call));
+    db.commit();
+}
+
+void unloadFixture(Call& call)
+{
+    checkParameters(call, { "SHOWWARNING" });
+    checkShowWarning(call);
+    CommandDatabase db;
+    xmldb::clearCurrentFixture(db.handle());
+    db.commit();
+}
+
+void deleteFixture(Call& call)
+{
+    checkParameters(call, { "NAME" });
+    CommandDatabase db;
+    xmldb::deleteFixture(db.handle(), db.fixture(call));
+    db.commit();
+}
+
+xmldb::FixtureData askForFixture(const Call& call)
+{
+    const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        call.fail(call.command() + ": the dialog can only be opened in the GUI thread.");
+
+    QSet<QString> usedNames;
+    {
+        CommandDatabase db;
+        for (const CXmlDB::Elem::Ptr& fixture : xmldb::getElements(db.handle(), CCncDB_Elem::fixture::sTypeID()))
+            usedNames.insert(QString::fromStdString(fixture->getName()));
+    }
+    DefineFixtureDialog dialog(usedNames, qt::getModalParent().get());
+    qt::centerToParentAfxWindow(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        call.fail("$CANCEL$");
+
+    xmldb::FixtureData data;
+    data.name = dialog.name().toStdString();
+    data.serialNo = dialog.factoryId().toStdString();
+    data.identNo = dialog.identNumber().toStdString();
+    return data;
+}
+
+void defineFixture(Call& call)
+{
+    xmldb::FixtureData data;
+    if (call.interactive()) {
+        checkParameters(call, {});
+        data = askForFixture(call);
+    } else {
+        checkParameters(call, { "NAME", "FACTORY_ID", "IDENT_NO" });
+        data.name = fromHost(call.text("NAME")).trimmed().toStdString();
+        if (call.has("FACTORY_ID"))
+            data.serialNo = fromHost(call.text("FACTORY_ID")).trimmed().toStdString();
+        if (call.has("IDENT_NO"))
+            data.identNo = fromHost(call.text("IDENT_NO")).trimmed().toStdString();
+    }
+    if (data.name.empty())
+        call.fail(call.command() + ": no fixture name given.");
+    data.status = MachineComponent::status_active();
+    data.calibrationStatus = 0;
+
+    CommandDatabase db;
+    if (xmldb::getFixture(db.handle(), data.name))
+        call.fail(call.command() + ": a fixture named \"" + toHost(QString::fromStdString(data.name))
+                  + "\" exists already.");
+    xmldb::createFixture(db.handle(), data);
+    db.commit();
+}
+
+const std::pair<const char*, void (*)(Call&)> commands[] = {
+    { "LIST FIXTURES", listFixtures },
+    { "GET FIXTURE INFO", getFixtureInfo },
+    { "SET FIXTURE INFO", setFixtureInfo },
+    { "LOAD FIXTURE", loadFixture },
+    { "UNLOAD FIXTURE", unloadFixture },
+    { "DEFINE FIXTURE", defineFixture },
+    { "DELETE FIXTURE", deleteFixture },
+    { "EXECUTE QUINSCRIPT", executeQuinscript },
+};
+
+} // namespace
+
+void registerFixtureCommands()
+{
+    for (const auto& [name, body] : commands)
+        exec::registerCommand(name, guarded(body));
+}
+
+void unregisterFixtureCommands()
+{
+    for (const auto& command : commands)
+        exec::unregisterCommand(command.first);
+}
+
+} // namespace quintel::commands
