@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The fixture &quot;%1&quot; can not be calibrated..txt</source>
+        <translation>Die Vorrichtung &quot;%1&quot; kann nicht kalibriert werden.</translation>
+    </message>
+    <message>
+        <source>The calibration process was aborted, since an error occurred during the execution of the script..txt</source>
+        <translation>Die Kalibrierung wurde abgebrochen, da bei der Ausführung des Skripts ein Fehler aufgetreten ist.</translation>
+    </message>
+</context>
+<context>
     <name>QtOptaskGeneric</name>
     <message>
         <source>OptaskInfo.txt</source>

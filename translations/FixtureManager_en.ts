@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB">
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The fixture &quot;%1&quot; can not be calibrated..txt</source>
+        <translation>The fixture &quot;%1&quot; can not be calibrated.</translation>
+    </message>
+    <message>
+        <source>The calibration process was aborted, since an error occurred during the execution of the script..txt</source>
+        <translation>The calibration process was aborted, since an error occurred during the execution of the script.</translation>
+    </message>
+</context>
+<context>
     <name>QtOptaskGeneric</name>
     <message>
         <source>OptaskInfo.txt</source>
