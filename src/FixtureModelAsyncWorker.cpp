@@ -1,0 +1,108 @@
+#include "FixtureModelAsyncWorker.h"
+
+#include <QException>
+#include <QMutexLocker>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+// The concurrency framework carries only QException subclasses from a pool
+// thread to the waiting thread intact; any other exception arrives as a
+// QUnhandledException without its text, and the user would never learn why the
+// service failed.
+class ServiceFailure : public QException
+{
+public:
+    explicit ServiceFailure(const char* message)
+        : message_(message)
+    {
+    }
+
+    const char* what() const noexcept override { return message_.c_str(); }
+    void raise() const override { throw *this; }
+    ServiceFailure* clone() const override { return new ServiceFailure(*this); }
+
+private:
+    std::string message_;
+};
+
+// Runs the service call on the global pool; the call holds its own copies of
+// everything it touches, never the worker's members.
+template<typename Call>
+auto runInPool(Call call)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), [call = std::move(call)] {
+        try {
+            return call();
+        } catch (const std::exception& e) {
+            throw ServiceFailure(e.what());
+        }
+    });
+}
+
+} // namespace
+
+FixtureModelAsyncWorker::FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerAbstract> fixtureManager,
+                                                 QObject* parent)
+    : QObject(parent)
+    , fixtureManager_(std::move(fixtureManager))
+{
+    connect(&fixtureListWatcher_, &QFutureWatcher<QStringList>::finished, &fixtureListWatcher_,
+            [this] { onFixtureListFinished(); }, Qt::DirectConnection);
+    connect(&fixtureInfoWatcher_, &QFutureWatcher<Fixture>::finished, &fixtureInfoWatcher_,
+            [this] { onFixtureInfoFinished(); }, Qt::DirectConnection);
+}
+
+void FixtureModelAsyncWorker::loadFixtureList()
+{
+    fixtureListWatcher_.setFuture(runInPool([service = fixtureManager_] { return service->listFixtures(); }));
+}
+
+void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)
+{
+    QMutexLocker locker(&queueLock_);
+    // A request runs exactly while names are queued. Asking the watcher instead
+    // would miss a request that has finished but not been reported yet, and
+    // would fetch its name a second time.
+    const bool idle = pendingNames_.isEmpty();
+    pendingNames_ += names;
+    if (idle && !pendingNames_.isEmpty())
+        startFixtureInfoRequest(pendingNames_.constFirst());
+}
+
+void FixtureModelAsyncWorker::onFixtureListFinished()
+{
+    try {
+        emit fixtureListLoaded(fixtureListWatcher_.result());
+    } catch (const std::exception& e) {
+        emit exceptionCaught(e, tr("The fixture list could not be loaded..txt"));
+    }
+}
+
+void FixtureModelAsyncWorker::onFixtureInfoFinished()
+{
+    QString name;
+    {
+        QMutexLocker locker(&queueLock_);
+        name = pendingNames_.takeFirst();
+    }
+    try {
+        const Fixture fixture = fixtureInfoWatcher_.result();
+        emit fixtureInfoReady(fixture);
+    } catch (const std::exception& e) {
+        emit exceptionCaught(
+            e, tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(name));
+    }
+    if (!pendingNames_.isEmpty())
+        startFixtureInfoRequest(pendingNames_.constFirst());
+}
+
+void FixtureModelAsyncWorker::startFixtureInfoRequest(const QString& name)
+{
+    fixtureInfoWatcher_.setFuture(
+        runInPool([service = fixtureManager_, name] { return service->getFixtureInfo(name); }));
+}

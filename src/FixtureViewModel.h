@@ -1,0 +1,99 @@
+#pragma once
+
+#include "FixtureManagerAbstract.h"
+#include "FixtureModelAsyncWorker.h"
+
+#include <QAbstractTableModel>
+#include <QMultiHash>
+#include <QPersistentModelIndex>
+#include <QVector>
+
+#include <exception>
+#include <memory>
+
+// The table of all fixtures the host knows, one record per row. Row 0 is always
+// the blank record: it stands for "no fixture" and is where the loaded fixture
+// index points while nothing is loaded.
+//
+// The list is rebuilt and extended silently and then announced by dataChanged,
+// never by a reset or by inserted rows, so that the empty row index stays on
+// row 0 and views keep their hidden rows; views must lay their items out again
+// on dataChanged. Only insertRows and removeRows announce their rows.
+class FixtureViewModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        NameColumn,
+        FactoryIdColumn,
+        IdentNumberColumn,
+        ImagePathColumn,
+        CalibrationDateColumn,
+        ExpirationDateColumn,
+        StatusColumn,
+        XColumn,
+        YColumn,
+        ZColumn,
+        YawColumn,
+        PitchColumn,
+        RollColumn,
+        UuidColumn,
+        ColumnCount
+    };
+
+    FixtureViewModel(std::shared_ptr<FixtureManagerAbstract> fixtureManager, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // Rebuilds the list from the service: the names arrive first, the details
+    // of each fixture follow one at a time.
+    void reload();
+    // Re-reads one fixture's details in the calling thread.
+    void refreshFixture(const QModelIndex& index);
+    // The record of the index's row, or the blank record.
+    Fixture fixture(const QModelIndex& index) const;
+    // A row that stands for a fixture: valid, within the list and not row 0.
+    bool isEditableRow(const QModelIndex& index) const;
+
+signals:
+    void loadedFixtureModelIndexChanged(const QModelIndex& index);
+    void exceptionCaught(const std::exception& exception, const QString& additionalText);
+
+public slots:
+    void loadFixture(const QModelIndex& modelIndex);
+    void unloadFixture();
+    void deleteFixture(const QModelIndex& modelIndex);
+    QModelIndex addFixture();
+    void setFixtureImage(const QModelIndex& modelIndex, const QString& path);
+
+private:
+    void onFixtureListLoaded(const QStringList& fixtureNames);
+    void onFixtureInfoReady(const Fixture& fixture);
+    void updateFixture(const QModelIndex& index, const Fixture& fixture);
+    void appendFixture(const Fixture& fixture);
+
+    // Replaces the list by the blank record alone, without a signal.
+    void clearSilently();
+    void storeRecord(int row, const Fixture& fixture);
+    // The rows carrying the name, in row order.
+    QVector<int> rowsNamed(const QString& name) const;
+    void rebuildRowsByName();
+    void emitRowChanged(int row);
+    void emitTableChanged();
+
+    std::shared_ptr<FixtureManagerAbstract> fixtureManager_;
+    QPersistentModelIndex loadedFixtureIndex_;
+    QPersistentModelIndex emptyRowIndex_;
+    FixtureModelAsyncWorker loader_;
+    QVector<Fixture> fixtures_;
+    // Every row by its name, so that an arriving record finds its row without
+    // a scan; kept in step with every change of the list.
+    QMultiHash<QString, int> rowsByName_;
+};
