@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AddFilterDialog</name>
+    <message>
+        <source>Add filter.txt</source>
+        <translation>Filter hinzufügen</translation>
+    </message>
+    <message>
+        <source>Filter settings.txt</source>
+        <translation>Filtereinstellungen</translation>
+    </message>
+    <message>
+        <source>Filter by ident number.txt</source>
+        <translation>Nach Identnummer filtern</translation>
+    </message>
+    <message>
+        <source>Filter by name.txt</source>
+        <translation>Nach Name filtern</translation>
+    </message>
+    <message>
+        <source>Extended Options.txt</source>
+        <translation>Erweiterte Optionen</translation>
+    </message>
+    <message>
+        <source>Filter by query.txt</source>
+        <translation>Nach Abfrage filtern</translation>
+    </message>
+    <message>
+        <source>Show filter results.txt</source>
+        <translation>Filterergebnisse anzeigen</translation>
+    </message>
+    <message>
+        <source>Ok.txt</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Additional criteria.txt</source>
+        <translation>Weitere Kriterien</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>
@@ -126,6 +169,21 @@
     </message>
 </context>
 <context>
+    <name>InspectionDialog</name>
+    <message>
+        <source>InspectionDialog</source>
+        <translation>Inspektionsdialog</translation>
+    </message>
+    <message>
+        <source>Details of element &quot;%1&quot;.txt</source>
+        <translation>Details des Elements &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Elements of filter &quot;%1&quot;.txt</source>
+        <translation>Elemente des Filters &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>The fixture &quot;%1&quot; can not be calibrated..txt</source>
@@ -134,6 +192,78 @@
     <message>
         <source>The calibration process was aborted, since an error occurred during the execution of the script..txt</source>
         <translation>Die Kalibrierung wurde abgebrochen, da bei der Ausführung des Skripts ein Fehler aufgetreten ist.</translation>
+    </message>
+    <message>
+        <source>Nameless group.txt</source>
+        <translation>Namenlose Gruppe</translation>
+    </message>
+    <message>
+        <source>Nameless fixture.txt</source>
+        <translation>Namenlose Vorrichtung</translation>
+    </message>
+    <message>
+        <source>UUID=%1.txt</source>
+        <translation>UUID=%1</translation>
+    </message>
+    <message>
+        <source>Type=%1.txt</source>
+        <translation>Typ=%1</translation>
+    </message>
+    <message>
+        <source>Group items(resolved).txt</source>
+        <translation>Gruppenelemente (aufgelöst)</translation>
+    </message>
+    <message>
+        <source>Ident number=%1.txt</source>
+        <translation>Identnummer=%1</translation>
+    </message>
+    <message>
+        <source>Factory ID=%1.txt</source>
+        <translation>Werks-ID=%1</translation>
+    </message>
+    <message>
+        <source>Status=%1.txt</source>
+        <translation>Status=%1</translation>
+    </message>
+    <message>
+        <source>Transformation.txt</source>
+        <translation>Transformation</translation>
+    </message>
+    <message>
+        <source>x=%1.txt</source>
+        <translation>x=%1</translation>
+    </message>
+    <message>
+        <source>y=%1.txt</source>
+        <translation>y=%1</translation>
+    </message>
+    <message>
+        <source>z=%1.txt</source>
+        <translation>z=%1</translation>
+    </message>
+    <message>
+        <source>Yaw=%1.txt</source>
+        <translation>Gieren=%1</translation>
+    </message>
+    <message>
+        <source>Pitch=%1.txt</source>
+        <translation>Nicken=%1</translation>
+    </message>
+    <message>
+        <source>Roll=%1.txt</source>
+        <translation>Rollen=%1</translation>
+    </message>
+    <message>
+        <source>Calibration.txt</source>
+        <translation>Kalibrierung</translation>
+    </message>
+    <message>
+        <source>Date=%1.txt</source>
+        <translation>Datum=%1</translation>
+    </message>
+    <message>
+        <source>Expiration date=%1.txt</source>
+        <translation>Ablaufdatum=%1</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_GB">
 <context>
+    <name>AddFilterDialog</name>
+    <message>
+        <source>Add filter.txt</source>
+        <translation>Add filter</translation>
+    </message>
+    <message>
+        <source>Filter settings.txt</source>
+        <translation>Filter settings</translation>
+    </message>
+    <message>
+        <source>Filter by ident number.txt</source>
+        <translation>Filter by ident number</translation>
+    </message>
+    <message>
+        <source>Filter by name.txt</source>
+        <translation>Filter by name</translation>
+    </message>
+    <message>
+        <source>Extended Options.txt</source>
+        <translation>Extended Options</translation>
+    </message>
+    <message>
+        <source>Filter by query.txt</source>
+        <translation>Filter by query</translation>
+    </message>
+    <message>
+        <source>Show filter results.txt</source>
+        <translation>Show filter results</translation>
+    </message>
+    <message>
+        <source>Ok.txt</source>
+        <translation>Ok</translation>
+    </message>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Additional criteria.txt</source>
+        <translation>Additional criteria</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>
@@ -126,6 +169,21 @@
     </message>
 </context>
 <context>
+    <name>InspectionDialog</name>
+    <message>
+        <source>InspectionDialog</source>
+        <translation>InspectionDialog</translation>
+    </message>
+    <message>
+        <source>Details of element &quot;%1&quot;.txt</source>
+        <translation>Details of element &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Elements of filter &quot;%1&quot;.txt</source>
+        <translation>Elements of filter &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>The fixture &quot;%1&quot; can not be calibrated..txt</source>
@@ -134,6 +192,78 @@
     <message>
         <source>The calibration process was aborted, since an error occurred during the execution of the script..txt</source>
         <translation>The calibration process was aborted, since an error occurred during the execution of the script.</translation>
+    </message>
+    <message>
+        <source>Nameless group.txt</source>
+        <translation>Nameless group</translation>
+    </message>
+    <message>
+        <source>Nameless fixture.txt</source>
+        <translation>Nameless fixture</translation>
+    </message>
+    <message>
+        <source>UUID=%1.txt</source>
+        <translation>UUID=%1</translation>
+    </message>
+    <message>
+        <source>Type=%1.txt</source>
+        <translation>Type=%1</translation>
+    </message>
+    <message>
+        <source>Group items(resolved).txt</source>
+        <translation>Group items(resolved)</translation>
+    </message>
+    <message>
+        <source>Ident number=%1.txt</source>
+        <translation>Ident number=%1</translation>
+    </message>
+    <message>
+        <source>Factory ID=%1.txt</source>
+        <translation>Factory ID=%1</translation>
+    </message>
+    <message>
+        <source>Status=%1.txt</source>
+        <translation>Status=%1</translation>
+    </message>
+    <message>
+        <source>Transformation.txt</source>
+        <translation>Transformation</translation>
+    </message>
+    <message>
+        <source>x=%1.txt</source>
+        <translation>x=%1</translation>
+    </message>
+    <message>
+        <source>y=%1.txt</source>
+        <translation>y=%1</translation>
+    </message>
+    <message>
+        <source>z=%1.txt</source>
+        <translation>z=%1</translation>
+    </message>
+    <message>
+        <source>Yaw=%1.txt</source>
+        <translation>Yaw=%1</translation>
+    </message>
+    <message>
+        <source>Pitch=%1.txt</source>
+        <translation>Pitch=%1</translation>
+    </message>
+    <message>
+        <source>Roll=%1.txt</source>
+        <translation>Roll=%1</translation>
+    </message>
+    <message>
+        <source>Calibration.txt</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>Date=%1.txt</source>
+        <translation>Date=%1</translation>
+    </message>
+    <message>
+        <source>Expiration date=%1.txt</source>
+        <translation>Expiration date=%1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,132 @@
+#include "XMLModelCreator.h"
+
+#include "Diagnostics.h"
+#include "xmldb.h"
+
+#include <QStandardItem>
+
+namespace {
+
+QString fromLocal8Bit(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
+}
+
+QStandardItem* readOnlyItem(const QString& text)
+{
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    return item;
+}
+
+QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QIcon& icon)
+{
+    const QString id = QString::fromStdString(element.getId());
+    QStandardItem* name = readOnlyItem(fromLocal8Bit(element.getName()));
+    name->setIcon(icon);
+    name->setData(QStringLiteral("id"), MemberKeyRole);
+    name->setData(id, MemberValueRole);
+    return { name, readOnlyItem(id), readOnlyItem(QString::fromStdString(element.getTypeId())) };
+}
+
+const QString groupIcon = QStringLiteral(":/images/fixture_group");
+
+} // namespace
+
+StandardItemModelCreator::StandardItemModelCreator(std::shared_ptr<CXmlDB> database)
+    : XMLVisitorBase(std::move(database))
+{
+}
+
+QIcon StandardItemModelCreator::statusIcon(const CCncDB_Elem::fixture::Ptr& fixture) const
+{
+    using Status = CCncDB_Elem::mixin::MachineComponent;
+    const std::string status = fixture->getStatus();
+    if (status == Status::status_active())
+        return resourceIcon(QStringLiteral(":/symbols/status_active"));
+    if (status == Status::status_inactive())
+        return resourceIcon(QStringLiteral(":/symbols/status_inactive"));
+    if (status == Status::status_broken())
+        return resourceIcon(QStringLiteral(":/symbols/status_broken"));
+    return resourceIcon(QStringLiteral(":/symbols/status_undefined"));
+}
+
+QString StandardItemModelCreator::filterText(const CXmlDB::Member& member)
+{
+    return fromLocal8Bit(member.first) + QStringLiteral(" = ") + fromLocal8Bit(member.second);
+}
+
+void StandardItemModelCreator::pushParent(QStandardItem* item)
+{
+    parents_.append(item);
+}
+
+void StandardItemModelCreator::popParent()
+{
+    if (!parents_.isEmpty())
+        parents_.removeLast();
+}
+
+QStandardItem* StandardItemModelCreator::currentParent() const
+{
+    return parents_.isEmpty() ? nullptr : parents_.constLast();
+}
+
+QStandardItem* StandardItemModelCreator::appendRow(const QList<QStandardItem*>& row)
+{
+    QStandardItem* parent = currentParent();
+    if (!parent) {
+        qDeleteAll(row);
+        return nullptr;
+    }
+    parent->appendRow(row);
+    return row.constFirst();
+}
+
+QIcon StandardItemModelCreator::resourceIcon(const QString& path) const
+{
+    auto icon = icons_.find(path);
+    if (icon == icons_.end())
+        icon = icons_.insert(path, QIcon(path));
+    return icon.value();
+}
+
+XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database)
+    : StandardItemModelCreator(std::move(database))
+{
+    MASSERT(root != nullptr, "Invalid root item");
+    pushParent(root);
+}
+
+void XMLModelCreator::visitMember(std::string key, std::string value, int)
+{
+    if (key != "id") {
+        QStandardItem* filter = readOnlyItem(filterText({ key, value }));
+        filter->setIcon(resourceIcon(QStringLiteral(":/symbols/filter")));
+        filter->setData(fromLocal8Bit(key), MemberKeyRole);
+        filter->setData(fromLocal8Bit(value), MemberValueRole);
+        appendRow({ filter, readOnlyItem(QString()), readOnlyItem(QStringLiteral("filter")) });
+        return;
+    }
+    const CXmlDB::Elem::Ptr element = xmldb::getById(getDatabase(), value);
+    const std::string typeId = element->getTypeId();
+    if (typeId == CCncDB_Elem::group::sTypeID())
+        appendRow(elementRow(*element, resourceIcon(groupIcon)));
+    else if (typeId == CCncDB_Elem::fixture::sTypeID())
+        visitFixture(xmldb::toFixture(element));
+}
+
+void XMLModelCreator::visitGroup(const CCncDB_Elem::group::Ptr& group)
+{
+    pushParent(appendRow(elementRow(*group, resourceIcon(groupIcon))));
+}
+
+void XMLModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixture)
+{
+    appendRow(elementRow(*fixture, statusIcon(fixture)));
+}
+
+void XMLModelCreator::leaveGroup(const CCncDB_Elem::group::Ptr&)
+{
+    popParent();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "XMLVisitorBase.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QStandardItem;
+
+// Item data roles of the group tree and the database views, set on column 0:
+// the member pair (key, value) that a row stands for.
+enum MemberRole {
+    MemberKeyRole = Qt::UserRole + 1,
+    MemberValueRole = Qt::UserRole + 2
+};
+
+// A visitor that appends the rows of its hooks to a stack of parent items, the
+// last of which is the current parent. The items belong to the model once they
+// are appended; the creator owns none of them.
+class StandardItemModelCreator : public XMLVisitorBase
+{
+public:
+    explicit StandardItemModelCreator(std::shared_ptr<CXmlDB> database);
+
+    QIcon statusIcon(const CCncDB_Elem::fixture::Ptr& fixture) const;
+    // "key = value"
+    static QString filterText(const CXmlDB::Member& member);
+
+protected:
+    ~StandardItemModelCreator() = default;
+
+    void pushParent(QStandardItem* item);
+    void popParent();
+    QStandardItem* currentParent() const;
+
+    // Appends the row to the current parent and returns its first item. Without
+    // a parent (the creator was given no root) the row is deleted and nullptr
+    // returned; pushing that nullptr keeps the stack balanced.
+    QStandardItem* appendRow(const QList<QStandardItem*>& row);
+
+    // The icon of a resource path, made once per creator: making an icon reads
+    // and identifies its file, and a tree has thousands of rows.
+    QIcon resourceIcon(const QString& path) const;
+
+private:
+    QList<QStandardItem*> parents_;
+    mutable QHash<QString, QIcon> icons_;
+};
+
+// Builds the rows of the fixture group tree: groups with their members as
+// children, fixtures, and filters, three non-editable columns each (name, uuid,
+// type id). A group listed as a member of another group shows as one row
+// without its own members.
+class XMLModelCreator final : public StandardItemModelCreator
+{
+public:
+    XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database);
+
+private:
+    void visitMember(std::string key, std::string value, int index) override;
+    void visitGroup(const CCncDB_Elem::group::Ptr& group) override;
+    void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture) override;
+    void leaveGroup(const CCncDB_Elem::group::Ptr& group) override;
+};

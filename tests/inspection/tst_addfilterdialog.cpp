@@ -1,0 +1,293 @@
+#include "AddFilterDialog.h"
+#include "InspectionTestSupport.h"
+#include "ModalAnswerer.h"
+#include "Quinteluser.h"
+#include "Translations.h"
+
+#include <QCompleter>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringListModel>
+#include <QtTest>
+
+namespace {
+
+const QString defaultQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Additional criteria.txt*/]");
+
+template <typename Widget>
+Widget* child(const AddFilterDialog& dialog, const char* name)
+{
+    auto* widget = dialog.findChild<Widget*>(QLatin1String(name));
+    if (!widget)
+        qFatal("The filter dialog has no widget \"%s\"", name);
+    return widget;
+}
+
+// Which kind is selected, whether the query kind is shown, which fields can be
+// edited, and their texts.
+QString controls(const AddFilterDialog& dialog)
+{
+    const QStringList kinds = { "Identno", "Name", "Query" };
+    QString selected = QStringLiteral("none");
+    QStringList editable;
+    for (const QString& kind : kinds) {
+        if (child<QRadioButton>(dialog, qPrintable("radioButton_" + kind))->isChecked())
+            selected = kind;
+    }
+    if (child<QLineEdit>(dialog, "lineEdit_Identno")->isEnabled())
+        editable << "Identno";
+    if (child<QLineEdit>(dialog, "lineEdit_Name")->isEnabled())
+        editable << "Name";
+    if (child<QPlainTextEdit>(dialog, "textEdit_Query")->isEnabled())
+        editable << "Query";
+    const bool shown = !child<QRadioButton>(dialog, "radioButton_Query")->isHidden()
+        && !child<QPlainTextEdit>(dialog, "textEdit_Query")->isHidden();
+    return QStringLiteral("%1 selected; query kind %2 (options %3); editable %4; texts [%5] [%6] [%7]")
+        .arg(selected, shown ? "shown" : "hidden",
+             child<QPushButton>(dialog, "pushButton_ExtraOptions")->isChecked() ? "expanded" : "collapsed",
+             editable.join(','), child<QLineEdit>(dialog, "lineEdit_Identno")->text(),
+             child<QLineEdit>(dialog, "lineEdit_Name")->text(),
+             child<QPlainTextEdit>(dialog, "textEdit_Query")->toPlainText());
+}
+
+QString filterText(const CXmlDB::Member& filter)
+{
+    return QString::fromStdString(filter.first) + QLatin1Char('|') + QString::fromStdString(filter.second);
+}
+
+QStringList listed(const AddFilterDialog& dialog)
+{
+    QStringList names;
+    const auto* list = child<QListWidget>(dialog, "listWidget_FilterPreview");
+    for (int row = 0; row < list->count(); ++row)
+        names << list->item(row)->text();
+    return names;
+}
+
+} // namespace
+
+class AddFilterDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void opensWithTheFilterToEdit_data();
+    void opensWithTheFilterToEdit();
+    void filterFollowsTheSelectedKind();
+    void collapsingTheOptionsLeavesTheQueryKind();
+    void proposals_data();
+    void proposals();
+    void preview_data();
+    void preview();
+    void okAndCancel_data();
+    void okAndCancel();
+    void textsAreTranslatedInTheirContext();
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+};
+
+void AddFilterDialogTest::initTestCase()
+{
+    db_ = std::make_unique<TestDatabase>();
+    TestDatabase& db = *db_;
+    for (const char* name : { "beta", "Alpha", "alpha", "Beta" })
+        db.fixture(name, "SHARED");
+    db.fixture("ABC", "ID-ABC");
+    db.group("ABC");
+    db.element("element", "ABC", "ID-ABC");
+    db.fixture("O'Brien & Co", "O'Neil&1");
+    db.commit();
+}
+
+void AddFilterDialogTest::cleanupTestCase()
+{
+    db_.reset();
+}
+
+void AddFilterDialogTest::opensWithTheFilterToEdit_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("controls");
+    QTest::addColumn<QString>("filter");
+
+    const QString fresh = "Identno selected; query kind shown (options expanded); editable Identno; texts [] [] ["
+        + defaultQuery + "]";
+    QTest::newRow("new filter") << QString() << QString() << fresh << "identno|";
+    QTest::newRow("not a filter") << "id"
+                                  << "{1234}" << fresh << "identno|";
+    QTest::newRow("ident number")
+        << "identno" << "ID-7"
+        << "Identno selected; query kind hidden (options collapsed); editable Identno; texts [ID-7] [] [" + defaultQuery
+            + "]"
+        << "identno|ID-7";
+    QTest::newRow("name") << "name" << "Bäcker's & Co"
+                          << "Name selected; query kind hidden (options collapsed); editable Name; texts [] "
+                             "[Bäcker's & Co] ["
+            + defaultQuery + "]"
+                          << "name|Bäcker's & Co";
+    QTest::newRow("query") << "xquery" << "$qdoc//mdb:Element[mdb:type='group']"
+                           << "Query selected; query kind shown (options expanded); editable Query; texts [] [] "
+                              "[$qdoc//mdb:Element[mdb:type='group']]"
+                           << "xquery|$qdoc//mdb:Element[mdb:type='group']";
+}
+
+void AddFilterDialogTest::opensWithTheFilterToEdit()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, controls);
+    QFETCH(QString, filter);
+
+    const AddFilterDialog dialog(nullptr, { key.toStdString(), value.toStdString() });
+
+    QCOMPARE(::controls(dialog), controls);
+    QCOMPARE(filterText(dialog.filter()), filter);
+}
+
+void AddFilterDialogTest::filterFollowsTheSelectedKind()
+{
+    const AddFilterDialog dialog;
+    child<QLineEdit>(dialog, "lineEdit_Identno")->setText(QStringLiteral("ID-1"));
+    child<QLineEdit>(dialog, "lineEdit_Name")->setText(QStringLiteral("Grüne Klemme"));
+
+    child<QRadioButton>(dialog, "radioButton_Name")->click();
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("name|Grüne Klemme"));
+    QCOMPARE(controls(dialog).section(';', 2, 2), QStringLiteral(" editable Name"));
+
+    child<QRadioButton>(dialog, "radioButton_Query")->click();
+    QCOMPARE(filterText(dialog.filter()), "xquery|" + defaultQuery);
+    QCOMPARE(controls(dialog).section(';', 2, 2), QStringLiteral(" editable Query"));
+
+    child<QRadioButton>(dialog, "radioButton_Identno")->click();
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("identno|ID-1"));
+}
+
+void AddFilterDialogTest::collapsingTheOptionsLeavesTheQueryKind()
+{
+    const AddFilterDialog dialog(nullptr, { "xquery", "$qdoc//mdb:Element" });
+    auto* options = child<QPushButton>(dialog, "pushButton_ExtraOptions");
+
+    options->click();
+    QCOMPARE(controls(dialog),
+             QStringLiteral("Identno selected; query kind hidden (options collapsed); editable Identno; texts [] [] "
+                            "[$qdoc//mdb:Element]"));
+    options->click();
+    QCOMPARE(controls(dialog),
+             QStringLiteral("Identno selected; query kind shown (options expanded); editable Identno; texts [] [] "
+                            "[$qdoc//mdb:Element]"));
+}
+
+void AddFilterDialogTest::proposals_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("names") << "lineEdit_Name";
+    QTest::newRow("ident numbers") << "lineEdit_Identno";
+}
+
+void AddFilterDialogTest::proposals()
+{
+    QFETCH(QString, field);
+    AddFilterDialog dialog;
+    auto propose = [&](const QStringList& list) {
+        if (field == QLatin1String("lineEdit_Name"))
+            dialog.setNameProposals(list);
+        else
+            dialog.setIdentNumberProposals(list);
+    };
+    const auto* edit = child<QLineEdit>(dialog, qPrintable(field));
+    QCOMPARE(edit->completer(), nullptr);
+
+    propose({ "b", "A", "a", "b", "B", "A" });
+    QCompleter* completer = edit->completer();
+    QVERIFY(completer);
+    QCOMPARE(completer->parent(), &dialog);
+    QCOMPARE(completer->caseSensitivity(), Qt::CaseInsensitive);
+    QCOMPARE(completer->completionMode(), QCompleter::UnfilteredPopupCompletion);
+    auto* model = qobject_cast<QStringListModel*>(completer->model());
+    QVERIFY(model);
+    QCOMPARE(model->stringList(), (QStringList { "A", "B", "a", "b" }));
+
+    // A later list replaces the offered one.
+    propose({ "Vise", "Clamp" });
+    QCOMPARE(edit->completer(), completer);
+    QCOMPARE(model->stringList(), (QStringList { "Clamp", "Vise" }));
+}
+
+void AddFilterDialogTest::preview_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("name shared by several elements") << "name" << "ABC" << QStringList { "ABC" };
+    QTest::newRow("capitals first") << "identno" << "SHARED" << QStringList { "Alpha", "Beta", "alpha", "beta" };
+    QTest::newRow("name with apostrophe and ampersand") << "name" << "O'Brien & Co" << QStringList { "O'Brien & Co" };
+    QTest::newRow("ident number with apostrophe and ampersand")
+        << "identno" << "O'Neil&1" << QStringList { "O'Brien & Co" };
+    QTest::newRow("apostrophe does not widen the query") << "name" << "x' or 'a'='a" << QStringList();
+    QTest::newRow("nothing matches") << "identno" << "ID-404" << QStringList();
+    QTest::newRow("empty ident number: elements without one") << "identno" << QString() << QStringList { "ABC" };
+    QTest::newRow("default query")
+        << "xquery" << defaultQuery << QStringList { "ABC", "Alpha", "Beta", "O'Brien & Co", "alpha", "beta" };
+    QTest::newRow("malformed query") << "xquery" << "$qdoc//mdb:Element[" << QStringList();
+    QTest::newRow("empty query keeps the list") << "xquery" << QString() << QStringList { "earlier result" };
+}
+
+void AddFilterDialogTest::preview()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, listed);
+
+    const AddFilterDialog dialog(nullptr, { key.toStdString(), value.toStdString() });
+    child<QListWidget>(dialog, "listWidget_FilterPreview")->addItem(QStringLiteral("earlier result"));
+    const ModalAnswerer answerer;
+
+    child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
+    QCoreApplication::processEvents();
+
+    QCOMPARE(::listed(dialog), listed);
+    QCOMPARE(answerer.boxes().size(), 0);
+}
+
+void AddFilterDialogTest::okAndCancel_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::newRow("ok") << "pushButton_OK" << int(QDialog::Accepted);
+    QTest::newRow("cancel") << "pushButton_Cancel" << int(QDialog::Rejected);
+}
+
+void AddFilterDialogTest::okAndCancel()
+{
+    QFETCH(QString, button);
+    QFETCH(int, result);
+
+    AddFilterDialog dialog(nullptr, { "name", "ABC" });
+    QTimer::singleShot(0, &dialog, [&] { child<QPushButton>(dialog, qPrintable(button))->click(); });
+
+    QCOMPARE(dialog.exec(), result);
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("name|ABC"));
+}
+
+void AddFilterDialogTest::textsAreTranslatedInTheirContext()
+{
+    quintel::user::setLanguage(QStringLiteral("DE"));
+    QVERIFY(quintel::translations::load());
+
+    const AddFilterDialog dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Filter hinzufügen"));
+    QCOMPARE(child<QRadioButton>(dialog, "radioButton_Identno")->text(), QStringLiteral("Nach Identnummer filtern"));
+    QCOMPARE(child<QPlainTextEdit>(dialog, "textEdit_Query")->toPlainText(),
+             QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Weitere Kriterien*/]"));
+}
+
+QTEST_MAIN(AddFilterDialogTest)
+#include "tst_addfilterdialog.moc"

@@ -1,0 +1,321 @@
+#include "InspectionDialog.h"
+#include "InspectionModelCreator.h"
+#include "InspectionTestSupport.h"
+#include "Quinteluser.h"
+#include "Translations.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+const QString malformedQuery = QStringLiteral("$qdoc//mdb:Element[");
+
+QString indentation(int level)
+{
+    return QString(2 * level, QLatin1Char(' '));
+}
+
+// The lines of a fixture made from TestDatabase::sample, tagged and named as created.
+QStringList fixtureLines(const QString& shown, const QString& tag, const QString& identNo, const QString& status,
+                         int level = 0)
+{
+    const QString in = indentation(level);
+    const QString icon = status == QLatin1String("active") ? QStringLiteral("status_active")
+        : status == QLatin1String("inactive")              ? QStringLiteral("status_inactive")
+                                                           : QStringLiteral("status_broken");
+    return { in + shown + " [" + icon + "]",
+             in + "  UUID=#" + tag + ".txt",
+             in + "  Type=fixture.txt",
+             in + "  Ident number=" + identNo + ".txt",
+             in + "  Factory ID=SN-" + tag + ".txt",
+             in + "  Status=" + status + ".txt",
+             in + "  Transformation.txt",
+             in + "    x=1.5.txt",
+             in + "    y=-2.25.txt",
+             in + "    z=100.txt",
+             in + "    Yaw=0.1.txt",
+             in + "    Pitch=1.23e-07.txt",
+             in + "    Roll=1.23457e+06.txt",
+             in + "  Calibration.txt",
+             in + "    Status=calibrated.txt",
+             in + "    Date=2024-01-15.txt",
+             in + "    Expiration date=2025-01-15.txt" };
+}
+
+QStringList groupLines(const QString& shown, const QString& tag, int level = 0)
+{
+    const QString in = indentation(level);
+    return { in + shown, in + "  UUID=#" + tag + ".txt", in + "  Type=group.txt", in + "  Group items(resolved).txt" };
+}
+
+// The top-level rows with their number of children.
+QStringList topLevelRows(const QAbstractItemModel* model, const TestDatabase& db)
+{
+    QStringList rows;
+    if (!model)
+        return rows;
+    for (const QString& line : treeLines(*model, db)) {
+        if (!line.startsWith(QLatin1Char(' ')))
+            rows << line;
+    }
+    for (int row = 0; row < rows.size(); ++row)
+        rows[row] += QStringLiteral(" (%1)").arg(model->rowCount(model->index(row, 0)));
+    return rows;
+}
+
+QStringList expandedRows(const QTreeView& view, const QModelIndex& parent = QModelIndex())
+{
+    QStringList result;
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return result;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (view.isExpanded(index))
+            result << index.data().toString();
+        result << expandedRows(view, index);
+    }
+    return result;
+}
+
+} // namespace
+
+class InspectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void inspectionTree_data();
+    void inspectionTree();
+    void elementDetails_data();
+    void elementDetails();
+    void filterElements_data();
+    void filterElements();
+    void failingQueriesLeaveTheConstructor();
+    void textsAreTranslatedInTheirContexts();
+
+private:
+    std::unique_ptr<TestDatabase> db_;
+};
+
+void InspectionTest::initTestCase()
+{
+    using Status = CCncDB_Elem::mixin::MachineComponent;
+    db_ = std::make_unique<TestDatabase>();
+    TestDatabase& db = *db_;
+    const std::string clamp = db.fixture("Clamp 1", "ID-1", Status::status_active());
+    xmldb::FixtureData model = TestDatabase::sample("Template", "ID-1", Status::status_active());
+    model.serialNo = CCncDB_Elem::fixture::templateSerialNo();
+    const std::string templateFixture = db.fixture(model);
+    db.fixture("Nameless", "ID-1", Status::status_inactive());
+    db.fixture("O'Brien & Co", "ID-2", Status::status_broken());
+    db.fixture(TestDatabase::sample("ABC", "ID-9", Status::status_active()), QStringLiteral("ABC fixture"));
+    const std::string abcGroup = db.group("ABC", QStringLiteral("ABC group"));
+    db.element("element", "ABC");
+    const std::string nameless = db.group("", QStringLiteral("Nameless group"));
+    const std::string rack = db.group("Rack");
+    const std::string broken = db.group("Broken query");
+    db.add(rack, "id", clamp);
+    db.add(rack, "id", templateFixture);
+    db.add(rack, "id", abcGroup);
+    db.add(rack, "identno", "ID-2");
+    db.add(rack, "id", nameless);
+    db.add(broken, "xquery", malformedQuery.toStdString());
+    db.commit();
+
+    // The library refuses to create a fixture without a name, but a database
+    // written elsewhere may hold one.
+    QFile file(db.path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray content = file.readAll();
+    file.close();
+    const QByteArray named = "<mdb:name>Nameless</mdb:name>";
+    QCOMPARE(content.count(named), 1);
+    content.replace(named, "<mdb:name></mdb:name>");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+    db.reopen();
+    QCOMPARE(db.get(QStringLiteral("Nameless"))->getName(), std::string());
+}
+
+void InspectionTest::cleanupTestCase()
+{
+    db_.reset();
+}
+
+void InspectionTest::inspectionTree_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("resolve");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QStringList>("tree");
+
+    const QStringList rack = groupLines("Rack", "Rack");
+    QTest::newRow("fixture") << "Clamp 1" << false << 1 << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active");
+    QTest::newRow("nameless fixture")
+        << "Nameless" << false << 1 << fixtureLines("Nameless fixture.txt", "Nameless", "ID-1", "inactive");
+    QTest::newRow("template fixture") << "Template" << true << 2 << QStringList();
+    QTest::newRow("plain element") << "ABC" << true << 2 << QStringList();
+    QTest::newRow("group, members not resolved") << "Rack" << false << 2 << rack;
+    QTest::newRow("group, resolved at depth 1") << "Rack" << true << 1 << rack;
+    QTest::newRow("nameless group") << "Nameless group" << false << 1
+                                    << groupLines("Nameless group.txt", "Nameless group");
+    // Under the heading: the members one level deep, the template fixture left out.
+    QTest::newRow("group, resolved at depth 2")
+        << "Rack" << true << 2
+        << rack + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2) + groupLines("ABC", "ABC group", 2)
+            + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
+            + groupLines("Nameless group.txt", "Nameless group", 2);
+}
+
+void InspectionTest::inspectionTree()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, resolve);
+    QFETCH(int, depth);
+    QFETCH(QStringList, tree);
+
+    QStandardItemModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    InspectionModelCreator creator(model.invisibleRootItem(), db_->handle());
+    creator.resolveMembers = resolve;
+    creator.traverse(db_->get(element), depth);
+
+    QCOMPARE(treeLines(model, *db_), tree);
+}
+
+void InspectionTest::elementDetails_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QStringList>("expanded");
+
+    QTest::newRow("no uuid") << QString() << "InspectionDialog" << QStringList() << QStringList();
+    QTest::newRow("fixture") << "Clamp 1" << "Details of element \"Clamp 1\".txt"
+                             << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active") << QStringList { "Clamp 1" };
+    QTest::newRow("template fixture") << "Template" << "Details of element \"Template\".txt" << QStringList()
+                                      << QStringList();
+    QTest::newRow("group") << "Rack" << "Details of element \"Rack\".txt"
+                           << groupLines("Rack", "Rack") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2)
+            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
+            + groupLines("Nameless group.txt", "Nameless group", 2)
+                           << QStringList { "Rack" };
+}
+
+void InspectionTest::elementDetails()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, title);
+    QFETCH(QStringList, tree);
+    QFETCH(QStringList, expanded);
+
+    const QString uuid = element.isEmpty() ? QString() : QString::fromStdString(db_->id(element));
+    InspectionDialog dialog(uuid);
+    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    if (view->model())
+        QAbstractItemModelTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(view->model() ? treeLines(*view->model(), *db_) : QStringList(), tree);
+    QCOMPARE(expandedRows(*view), expanded);
+    QVERIFY(view->isHeaderHidden());
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void InspectionTest::filterElements_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("name") << "name" << "ABC" << "Elements of filter \"name = ABC\".txt"
+                          << QStringList { "ABC [status_active] (7)", "ABC (3)" };
+    QTest::newRow("ident number, template left out")
+        << "identno" << "ID-1" << "Elements of filter \"identno = ID-1\".txt"
+        << QStringList { "Clamp 1 [status_active] (7)", "Nameless fixture.txt [status_inactive] (7)" };
+    QTest::newRow("apostrophe and ampersand")
+        << "name" << "O'Brien & Co" << "Elements of filter \"name = O'Brien & Co\".txt"
+        << QStringList { "O'Brien & Co [status_broken] (7)" };
+    QTest::newRow("apostrophe does not widen the query")
+        << "name" << "x' or 'a'='a" << "Elements of filter \"name = x' or 'a'='a\".txt" << QStringList();
+    QTest::newRow("nothing matches") << "identno" << "ID-404" << "Elements of filter \"identno = ID-404\".txt"
+                                     << QStringList();
+    QTest::newRow("query") << "xquery" << "$qdoc//mdb:Element[mdb:type='group']"
+                           << "Elements of filter \"xquery = $qdoc//mdb:Element[mdb:type='group']\".txt"
+                           << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)" };
+    QTest::newRow("not a filter") << "id" << QString::fromStdString(db_->id("Clamp 1"))
+                                  << "Elements of filter \"id = #Clamp 1\".txt" << QStringList();
+}
+
+void InspectionTest::filterElements()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, title);
+    QFETCH(QStringList, rows);
+
+    const InspectionDialog dialog(key.toStdString(), value.toStdString());
+    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    if (view->model())
+        QAbstractItemModelTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    QCOMPARE(db_->readable(dialog.windowTitle()), title);
+    QCOMPARE(topLevelRows(view->model(), *db_), rows);
+    QCOMPARE(expandedRows(*view), QStringList());
+}
+
+void InspectionTest::failingQueriesLeaveTheConstructor()
+{
+    QVERIFY_EXCEPTION_THROWN(InspectionDialog("xquery", malformedQuery.toStdString()), CXmlDB::Exception);
+    QVERIFY_EXCEPTION_THROWN(InspectionDialog(QString::fromStdString(db_->id("Broken query"))), CXmlDB::Exception);
+    QVERIFY_EXCEPTION_THROWN(InspectionDialog(QStringLiteral("{no-such-element}")), CXmlDB::Exception);
+}
+
+void InspectionTest::textsAreTranslatedInTheirContexts()
+{
+    quintel::user::setLanguage(QStringLiteral("DE"));
+    QVERIFY(quintel::translations::load());
+
+    QCOMPARE(InspectionDialog(QString()).windowTitle(), QStringLiteral("Inspektionsdialog"));
+    QCOMPARE(InspectionDialog("name", "ABC").windowTitle(), QStringLiteral("Elemente des Filters \"name = ABC\""));
+
+    const InspectionDialog dialog(QString::fromStdString(db_->id("Clamp 1")));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Details des Elements \"Clamp 1\""));
+    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QCOMPARE(treeLines(*view->model(), *db_),
+             (QStringList { "Clamp 1 [status_active]",
+                            "  UUID=#Clamp 1",
+                            "  Typ=fixture",
+                            "  Identnummer=ID-1",
+                            "  Werks-ID=SN-Clamp 1",
+                            "  Status=active",
+                            "  Transformation",
+                            "    x=1.5",
+                            "    y=-2.25",
+                            "    z=100",
+                            "    Gieren=0.1",
+                            "    Nicken=1.23e-07",
+                            "    Rollen=1.23457e+06",
+                            "  Kalibrierung",
+                            "    Status=calibrated",
+                            "    Datum=2024-01-15",
+                            "    Ablaufdatum=2025-01-15" }));
+
+    const InspectionDialog nameless("xquery", "$qdoc//mdb:Element[mdb:name='']");
+    QCOMPARE(topLevelRows(nameless.findChild<QTreeView*>()->model(), *db_),
+             (QStringList { "Namenlose Vorrichtung [status_inactive] (7)", "Namenlose Gruppe (3)" }));
+}
+
+QTEST_MAIN(InspectionTest)
+#include "tst_inspection.moc"
