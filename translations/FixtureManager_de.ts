@@ -169,6 +169,37 @@
     </message>
 </context>
 <context>
+    <name>ImageDialog</name>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Choose an image for the fixture.txt</source>
+        <translation>Bild für die Vorrichtung auswählen</translation>
+    </message>
+    <message>
+        <source>Error.txt</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Fixture image.txt</source>
+        <translation>Vorrichtungsbild</translation>
+    </message>
+    <message>
+        <source>Image %1 could not be opened..txt</source>
+        <translation>Das Bild %1 konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Images.txt</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Ok.txt</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>InspectionDialog</name>
     <message>
         <source>InspectionDialog</source>

@@ -169,6 +169,37 @@
     </message>
 </context>
 <context>
+    <name>ImageDialog</name>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Choose an image for the fixture.txt</source>
+        <translation>Choose an image for the fixture</translation>
+    </message>
+    <message>
+        <source>Error.txt</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Fixture image.txt</source>
+        <translation>Fixture image</translation>
+    </message>
+    <message>
+        <source>Image %1 could not be opened..txt</source>
+        <translation>Image %1 could not be opened.</translation>
+    </message>
+    <message>
+        <source>Images.txt</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Ok.txt</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>InspectionDialog</name>
     <message>
         <source>InspectionDialog</source>

@@ -1,0 +1,119 @@
+#include "ImageDialog.h"
+
+#include "QEditString.h"
+#include "Quinteluser.h"
+
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kImagePathKind = 9;
+
+} // namespace
+
+ImageLabel::ImageLabel(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+void ImageLabel::setImage(const QPixmap& image)
+{
+    image_ = image;
+}
+
+void ImageLabel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!image_.isNull())
+        setPixmap(image_.scaled(event->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+ImageDialog::ImageDialog(const QString& path, QWidget* parent)
+    : QDialog(parent)
+    , imageLabel_(new ImageLabel(this))
+    , fileField_(new QEditString(tr("Fixture image.txt"), tr("Images.txt") + QStringLiteral(" (*.png *.bmp *.jpg)"),
+                                 true, kImagePathKind, this))
+{
+    setWindowTitle(tr("Choose an image for the fixture.txt"));
+    setMinimumSize(400, 400);
+
+    fileField_->setMinimumHeight(24);
+    fileField_->setText(path);
+    fileField_->setTouchScreenMode(true);
+
+    imageLabel_->setBackgroundRole(QPalette::Base);
+    imageLabel_->setAlignment(Qt::AlignCenter);
+    imageLabel_->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    imageLabel_->setFrameShape(QFrame::Box);
+    imageLabel_->setFrameShadow(QFrame::Sunken);
+
+    auto* okButton = new QPushButton(tr("Ok.txt"), this);
+    auto* cancelButton = new QPushButton(tr("Cancel.txt"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addItem(new QSpacerItem(20, 20, QSizePolicy::MinimumExpanding, QSizePolicy::Preferred));
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fileField_);
+    layout->addWidget(imageLabel_);
+    layout->addLayout(buttons);
+
+    QLineEdit* lineEdit = fileField_->getLineEdit();
+    // A change the user types is taken when editing ends; one made by the
+    // program (the browse button, setText) is taken at once.
+    connect(lineEdit, &QLineEdit::textChanged, this, [this, lineEdit] {
+        if (!lineEdit->isModified())
+            setFilename(lineEdit->text());
+    });
+    connect(lineEdit, &QLineEdit::editingFinished, this, [this, lineEdit] { setFilename(lineEdit->text()); });
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    setFilename(lineEdit->text());
+}
+
+QString ImageDialog::filename() const
+{
+    return fileField_->getLineEdit()->text();
+}
+
+void ImageDialog::setFilename(const QString& path)
+{
+    const QString trimmed = path.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    QString absolute = trimmed;
+    try {
+        absolute = QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(kImagePathKind, trimmed.toLocal8Bit().constData(), ""));
+    } catch (const char*) {
+        // Without the host's image folder the path is taken as the user gave it.
+    }
+
+    QImageReader reader(absolute);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        imageLabel_->setImage(QPixmap());
+        imageLabel_->setPixmap(QPixmap());
+        imageLabel_->resize(QSize());
+        imageLabel_->clear();
+        QMessageBox::critical(this, tr("Error.txt"), tr("Image %1 could not be opened..txt").arg(absolute), QMessageBox::Ok);
+    } else {
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        imageLabel_->setImage(pixmap);
+        imageLabel_->setPixmap(pixmap);
+        imageLabel_->resize(pixmap.size());
+    }
+    // The field's change signal would bring this path back here a second time.
+    const QSignalBlocker blocker(fileField_->getLineEdit());
+    fileField_->setText(absolute);
+}

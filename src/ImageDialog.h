@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QPixmap>
+
+class QEditString;
+
+// A preview that keeps the image at full size and shows it scaled to its own
+// size, so that shrinking and growing again loses no detail.
+class ImageLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ImageLabel(QWidget* parent = nullptr);
+
+    void setImage(const QPixmap& image);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPixmap image_;
+};
+
+// Lets the user choose the picture of a fixture: a file field, a preview, OK and Cancel.
+class ImageDialog : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(QString filename READ filename WRITE setFilename)
+
+public:
+    explicit ImageDialog(const QString& path, QWidget* parent = nullptr);
+
+    QString filename() const;
+    // Shows the image and puts its absolute path into the file field.
+    void setFilename(const QString& path);
+
+private:
+    ImageLabel* imageLabel_;
+    QEditString* fileField_;
+};
