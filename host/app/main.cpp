@@ -1,11 +1,14 @@
 #include "CCncDB.h"
 #include "CommandModule.h"
+#include "DemoFolder.h"
+#include "DialogScreenshot.h"
 #include "FixtureCommands.h"
 #include "HostWindow.h"
 #include "MTrace.h"
 #include "QuintelQt.h"
 #include "Quinteluser.h"
 #include "Uad.h"
+#include "xmldb.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -68,11 +71,12 @@ int main(int argc, char* argv[])
     const QString defaultModule = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
     options.addOptions({
         { QStringLiteral("module"), QStringLiteral("The command module to load."), QStringLiteral("path"), defaultModule },
-        { QStringLiteral("data"), QStringLiteral("The user folder."), QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
+        { QStringLiteral("data"), QStringLiteral("The user folder; a missing or empty one is filled with a demo."), QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
         { QStringLiteral("database"), QStringLiteral("The machine database (default: machine.mdb.xml in the user folder)."), QStringLiteral("file") },
         { QStringLiteral("user"), QStringLiteral("Log this user in at start."), QStringLiteral("name") },
         { QStringLiteral("lang"), QStringLiteral("The language: en or de."), QStringLiteral("language"), QStringLiteral("en") },
         { QStringLiteral("run"), QStringLiteral("Run this command at once."), QStringLiteral("command") },
+        { QStringLiteral("screenshot"), QStringLiteral("Open the command, write a picture of its dialog once every fixture is shown, then exit."), QStringLiteral("file") },
         { QStringLiteral("identify"), QStringLiteral("Print the module's name, group and whether it has an icon, then exit.") },
         { QStringLiteral("trace-level"), QStringLiteral("The trace master level."), QStringLiteral("level") },
         { QStringLiteral("add-user"), QStringLiteral("Add a user to the user folder (password on standard input), then exit."), QStringLiteral("name") },
@@ -98,8 +102,12 @@ int main(int argc, char* argv[])
     }
     if (options.isSet(QStringLiteral("add-user")))
         return addUser(options);
-    if (!QFileInfo(quintel::user::userFolder()).isDir())
-        return fail(QStringLiteral("the user folder %1 does not exist").arg(quintel::user::userFolder()));
+    QString error;
+    if (needsDemo(quintel::user::userFolder())) {
+        std::printf("preparing the demo user folder %s\n", qPrintable(quintel::user::userFolder()));
+        if (!prepareDemoFolder(quintel::user::userFolder(), &error))
+            return fail(error);
+    }
 
     CCncDB::setDatabasePath(options.isSet(QStringLiteral("database"))
                                 ? QFileInfo(options.value(QStringLiteral("database"))).absoluteFilePath()
@@ -107,7 +115,6 @@ int main(int argc, char* argv[])
     quintel::commands::registerFixtureCommands();
 
     CommandModule module(options.value(QStringLiteral("module")));
-    QString error;
     if (!module.load(&error))
         return fail(error);
 
@@ -123,8 +130,30 @@ int main(int argc, char* argv[])
 
     HostWindow window(module);
     window.show();
-    if (options.isSet(QStringLiteral("user")) && !window.logIn(options.value(QStringLiteral("user"))))
-        return fail(QStringLiteral("could not log in \"%1\"").arg(options.value(QStringLiteral("user"))));
+    const QString user = options.isSet(QStringLiteral("user")) ? options.value(QStringLiteral("user"))
+        : options.isSet(QStringLiteral("screenshot"))             ? QStringLiteral(QUINTEL_DEMO_USER)
+                                                                  : QString();
+    if (!user.isEmpty() && !window.logIn(user))
+        return fail(QStringLiteral("could not log in \"%1\"").arg(user));
+
+    if (options.isSet(QStringLiteral("screenshot"))) {
+        int fixtures = 0;
+        try {
+            fixtures = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
+        } catch (const std::exception& e) {
+            return fail(QString::fromLocal8Bit(e.what()));
+        }
+        DialogScreenshot screenshot(QFileInfo(options.value(QStringLiteral("screenshot"))).absoluteFilePath(), fixtures);
+        QTimer::singleShot(0, &window, [&] {
+            window.runCommand();
+            application.quit();
+        });
+        application.exec();
+        if (!screenshot.written())
+            return fail(screenshot.error().isEmpty() ? QStringLiteral("the dialog did not open") : screenshot.error());
+        std::printf("wrote %s\n", qPrintable(options.value(QStringLiteral("screenshot"))));
+        return 0;
+    }
     if (!command.isEmpty())
         QTimer::singleShot(0, &window, &HostWindow::runCommand);
     return application.exec();

@@ -21,14 +21,14 @@ Registry& registry()
     return instance;
 }
 
-Command find(const std::string& name)
+} // namespace
+
+Command findCommand(const std::string& name)
 {
     QReadLocker locker(&registry().lock);
     const auto it = registry().commands.find(name);
     return it == registry().commands.end() ? Command() : it->second;
 }
-
-} // namespace
 
 std::string Parameter::describe() const
 {
@@ -280,7 +280,7 @@ const char* CQuintaskExec::ExecGUIEx(int mode)
 
 const char* CQuintaskExec::run(bool interactive, int mode)
 {
-    const quintel::exec::Command command = quintel::exec::find(command_);
+    const quintel::exec::Command command = quintel::exec::findCommand(command_);
     if (!command) {
         error_ = "The command " + command_ + " is not available.";
         throw error_.c_str();

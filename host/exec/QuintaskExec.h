@@ -80,6 +80,8 @@ struct Failure
 void registerCommand(const std::string& name, Command command);
 void unregisterCommand(const std::string& name);
 bool isRegistered(const std::string& name);
+// The command registered under the name, or an empty function; lets the host wrap one.
+Command findCommand(const std::string& name);
 
 } // namespace quintel::exec
 

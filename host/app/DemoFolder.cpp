@@ -1,0 +1,85 @@
+#include "DemoFolder.h"
+
+#include "CCncDB.h"
+#include "MdbDemo.h"
+#include "Quinteluser.h"
+#include "Uad.h"
+#include "xmldb.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to, QString* error)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(source, target)) {
+            *error = QObject::tr("Could not copy %1 to %2.").arg(source, target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every fixture with a picture gets the demo picture at its path.
+bool writePictures(const QString& folder, const QString& database, QString* error)
+{
+    for (const auto& element : xmldb::getElements(CCncDB::create(database), "fixture")) {
+        const QString path = QString::fromStdString(xmldb::fixtureData(element).imagePath);
+        if (path.isEmpty() || QFileInfo(path).isAbsolute())
+            continue;
+        const QString target = QDir(folder).filePath(path);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFileInfo::exists(target) && !QFile::copy(QStringLiteral(QUINTEL_DEMO_PICTURE), target)) {
+            *error = QObject::tr("Could not write the picture %1.").arg(target);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool needsDemo(const QString& folder)
+{
+    const QDir dir(folder);
+    return !dir.exists() || dir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+bool prepareDemoFolder(const QString& folder, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QObject::tr("Could not create the folder %1.").arg(folder);
+        return false;
+    }
+    const QString previous = quintel::user::userFolder();
+    quintel::user::setUserFolder(folder);
+    const QString password = qEnvironmentVariableIsSet("QUINTEL_DEMO_PASSWORD")
+        ? qEnvironmentVariable("QUINTEL_DEMO_PASSWORD")
+        : QStringLiteral("supervisor");
+    bool ok = quintel::uad::writeUser({ QStringLiteral("operator"), QString(), true, 0, 1 }, error)
+        && quintel::uad::writeUser({ QStringLiteral("supervisor"), password, false, 1, 1 }, error);
+    quintel::user::setUserFolder(previous);
+    if (!ok)
+        return false;
+
+    mdbdemo::Options options;
+    if (qEnvironmentVariableIsSet("QUINTEL_DEMO_FIXTURES"))
+        options.fixtures = qMax(1, qEnvironmentVariableIntValue("QUINTEL_DEMO_FIXTURES"));
+    const QString database = QDir(folder).filePath(QStringLiteral("machine.mdb.xml"));
+    try {
+        mdbdemo::writeDemo(database, options);
+        ok = writePictures(folder, database, error);
+    } catch (const std::exception& e) {
+        *error = QString::fromLocal8Bit(e.what());
+        return false;
+    }
+    return ok && copyTree(QStringLiteral(QUINTEL_DEMO_SOURCE), folder, error);
+}
