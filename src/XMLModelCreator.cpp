@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "xmldb.h"
 
+#include <QHash>
 #include <QStandardItem>
 
 namespace {
@@ -83,11 +84,15 @@ QStandardItem* StandardItemModelCreator::appendRow(const QList<QStandardItem*>& 
     return row.constFirst();
 }
 
-QIcon StandardItemModelCreator::resourceIcon(const QString& path) const
+QIcon StandardItemModelCreator::resourceIcon(const QString& path)
 {
-    auto icon = icons_.find(path);
-    if (icon == icons_.end())
-        icon = icons_.insert(path, QIcon(path));
+    // Making an icon reads and identifies its file, which takes milliseconds for
+    // the 800 x 800 group picture, and a tree has thousands of rows; the icons
+    // are kept for the module's life.
+    static QHash<QString, QIcon> icons;
+    auto icon = icons.find(path);
+    if (icon == icons.end())
+        icon = icons.insert(path, QIcon(path));
     return icon.value();
 }
 

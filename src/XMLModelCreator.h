@@ -2,7 +2,6 @@
 
 #include "XMLVisitorBase.h"
 
-#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -43,13 +42,11 @@ protected:
     // returned; pushing that nullptr keeps the stack balanced.
     QStandardItem* appendRow(const QList<QStandardItem*>& row);
 
-    // The icon of a resource path, made once per creator: making an icon reads
-    // and identifies its file, and a tree has thousands of rows.
-    QIcon resourceIcon(const QString& path) const;
+    // The icon of a resource path, made once.
+    static QIcon resourceIcon(const QString& path);
 
 private:
     QList<QStandardItem*> parents_;
-    mutable QHash<QString, QIcon> icons_;
 };
 
 // Builds the rows of the fixture group tree: groups with their members as

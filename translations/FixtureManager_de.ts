@@ -45,6 +45,29 @@
     </message>
 </context>
 <context>
+    <name>FixtureGroupModel</name>
+    <message>
+        <source>Name.txt</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>UUID.txt</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>Type.txt</source>
+        <translation>Typ</translation>
+    </message>
+    <message>
+        <source>The group already contains this item..txt</source>
+        <translation>Die Gruppe enthält dieses Element bereits.</translation>
+    </message>
+    <message>
+        <source>A group must not contain itself..txt</source>
+        <translation>Eine Gruppe darf sich nicht selbst enthalten.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>

@@ -45,6 +45,29 @@
     </message>
 </context>
 <context>
+    <name>FixtureGroupModel</name>
+    <message>
+        <source>Name.txt</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>UUID.txt</source>
+        <translation>UUID</translation>
+    </message>
+    <message>
+        <source>Type.txt</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>The group already contains this item..txt</source>
+        <translation>The group already contains this item.</translation>
+    </message>
+    <message>
+        <source>A group must not contain itself..txt</source>
+        <translation>A group must not contain itself.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>

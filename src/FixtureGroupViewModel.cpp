@@ -1,0 +1,374 @@
+#include "FixtureGroupViewModel.h"
+
+#include "Diagnostics.h"
+#include "FixtureViewModel.h"
+#include "XMLModelCreator.h"
+#include "xmldb.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::string toLocal8Bit(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+// The library's ids are UTF-8.
+std::string toUtf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+// Rolls back what the handle wrote. A failure of the rollback itself is only
+// traced, so that the caller rethrows the failure that made it roll back.
+void rollBack(const std::shared_ptr<CXmlDB>& db)
+{
+    if (!db)
+        return;
+    try {
+        db->rollback();
+    } catch (const EQuintelException& e) {
+        FM_TRACE(3, "Error while trying to rollback the database : %s", e.what());
+    }
+}
+
+} // namespace
+
+FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent)
+    : QStandardItemModel(parent)
+    , fixtureModel_(fixtureModel)
+    , statusIcons_ { QIcon(QStringLiteral(":/symbols/status_active")),
+                     QIcon(QStringLiteral(":/symbols/status_inactive")),
+                     QIcon(QStringLiteral(":/symbols/status_broken")),
+                     QIcon(QStringLiteral(":/symbols/status_undefined")) }
+{
+    trackTreeChanges();
+}
+
+void FixtureGroupModel::readData()
+{
+    try {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        const CXmlDB::ElemList groups = xmldb::getGroups(db, "", "fixture");
+        clear();
+        XMLModelCreator creator(invisibleRootItem(), db);
+        creator.traverseAll(groups, 2);
+        setColumnCount(3);
+        setHorizontalHeaderLabels({ tr("Name.txt"), tr("UUID.txt"), tr("Type.txt"), QString() });
+        emitGroupsChanged();
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
+        throw;
+    }
+}
+
+void FixtureGroupModel::insertGroup(const QString& name)
+{
+    try {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        const CCncDB_Elem::group::Ptr group = xmldb::createGroup(db, toLocal8Bit(name), "fixture");
+        XMLModelCreator creator(invisibleRootItem(), db);
+        creator.traverse(group, 2);
+        emitGroupsChanged();
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while adding a new group \"%s\": %s", name.toUtf8().constData(), e.what());
+        throw;
+    }
+}
+
+void FixtureGroupModel::removeItem(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QString groupId = groupIdOf(index);
+    if (!index.parent().isValid()) {
+        try {
+            const std::shared_ptr<CXmlDB> db = CCncDB::create();
+            xmldb::delRecursive(db, xmldb::getById(db, toUtf8(groupId)), nullptr);
+            db->commit();
+            readData();
+        } catch (const std::exception& e) {
+            FM_TRACE(2, "An exception occured while removing group with uuid \"%s\" : %s", groupId.toUtf8().constData(),
+                     e.what());
+            throw;
+        }
+        return;
+    }
+    if (groupId.isEmpty())
+        return;
+    try {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        xmldb::removeFromGroup(db, xmldb::getById(db, toUtf8(groupId)), index.row());
+        db->commit();
+        readData();
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while removing element \"%d\" from group with uuid \"%s\" : %s", index.row(),
+                 groupId.toUtf8().constData(), e.what());
+        throw;
+    }
+}
+
+int FixtureGroupModel::addItemToGroup(const QString& groupId, const QString& key, const QString& value)
+{
+    std::shared_ptr<CXmlDB> db;
+    try {
+        db = CCncDB::create();
+        return addMember(db, groupId, key, value);
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while adding key \"%s\" with value \"%s\" to group with id \"%s\" : %s",
+                 key.toUtf8().constData(), value.toUtf8().constData(), groupId.toUtf8().constData(), e.what());
+        rollBack(db);
+        throw;
+    }
+}
+
+int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
+                                 const QString& value) const
+{
+    const CCncDB_Elem::group::Ptr group = xmldb::toGroup(xmldb::getById(db, toUtf8(groupId)));
+    const std::string memberKey = toLocal8Bit(key);
+    const std::string memberValue = toLocal8Bit(value);
+    for (const CXmlDB::Member& member : group->getMembers()) {
+        if (member.first == memberKey && member.second == memberValue)
+            throw std::runtime_error(toLocal8Bit(tr("The group already contains this item..txt")));
+    }
+    if (value == groupId)
+        throw std::runtime_error(toLocal8Bit(tr("A group must not contain itself..txt")));
+    xmldb::addToGroup(db, group, memberKey, memberValue);
+    return group->getMemberCount() - 1;
+}
+
+bool FixtureGroupModel::canAddToGroup(QModelIndex item, QModelIndex target) const
+{
+    if (!item.isValid() || !target.isValid() || item == target)
+        return false;
+    const QModelIndex group = topLevelIndex(target);
+    if (!hasChildren(group))
+        return true;
+
+    QString id;
+    int column = 1;
+    if (qobject_cast<const FixtureGroupModel*>(item.model())) {
+        switch (itemType(item)) {
+        case FixtureItem:
+        case GroupItem:
+            id = item.sibling(item.row(), 1).data().toString();
+            break;
+        case FilterItem:
+            id = item.data().toString();
+            column = 0;
+            break;
+        case OtherItem:
+            return false;
+        }
+    } else if (const auto* fixtures = qobject_cast<const FixtureViewModel*>(item.model())) {
+        id = fixtures->fixture(item).uuid;
+    } else {
+        return false;
+    }
+    return match(index(0, column, group), Qt::DisplayRole, id, 1, Qt::MatchWrap).isEmpty();
+}
+
+void FixtureGroupModel::reloadGroup(const QModelIndex& index)
+{
+    const QString id = index.sibling(index.row(), 1).data().toString();
+    if (id.isEmpty())
+        return;
+    const std::shared_ptr<CXmlDB> db = CCncDB::create();
+    const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(id));
+    QStandardItem scratch;
+    XMLModelCreator creator(&scratch, db);
+    creator.traverse(group, 1);
+    if (scratch.rowCount() == 0)
+        return;
+    const QList<QStandardItem*> row = scratch.takeRow(0);
+    for (int column = 0; column < row.size(); ++column)
+        setItem(index.row(), column, row.at(column));
+}
+
+void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& member)
+{
+    const std::string& key = member.first;
+    const std::string& value = member.second;
+    if (!index.isValid() || (key != "identno" && key != "name" && key != "xquery") || value.empty())
+        return;
+    try {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        xmldb::updateGroupMember(db, xmldb::getById(db, toUtf8(groupIdOf(index))), index.row(), key, value);
+        QStandardItem* item = itemFromIndex(index.sibling(index.row(), 0));
+        item->setData(StandardItemModelCreator::filterText(member), Qt::EditRole);
+        item->setData(QString::fromStdString(key), MemberKeyRole);
+        item->setData(QString::fromStdString(value), MemberValueRole);
+        emit dataChanged(index, index);
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured replacing the filter %s with %s : %s",
+                 QString::fromLocal8Bit(key.c_str()).toUtf8().constData(),
+                 QString::fromLocal8Bit(value.c_str()).toUtf8().constData(), e.what());
+        throw;
+    }
+}
+
+QModelIndex FixtureGroupModel::moveMember(const QModelIndex& sourceParent, int sourceRow,
+                                          const QModelIndex& targetParent, int targetRow)
+{
+    const QString sourceGroupId = sourceParent.sibling(sourceParent.row(), 1).data().toString();
+    const QString targetGroupId = targetParent.sibling(targetParent.row(), 1).data().toString();
+    const bool acrossGroups = sourceParent != targetParent;
+    std::shared_ptr<CXmlDB> db;
+    try {
+        db = CCncDB::create();
+        int position = sourceRow;
+        if (acrossGroups) {
+            xmldb::removeFromGroup(db, xmldb::getById(db, toUtf8(sourceGroupId)), sourceRow);
+            const QModelIndex moved = index(sourceRow, 0, sourceParent);
+            position = addMember(db, targetGroupId, moved.data(MemberKeyRole).toString(),
+                                 moved.data(MemberValueRole).toString());
+        }
+        const int step = position < targetRow ? 1 : -1;
+        const CXmlDB::Elem::Ptr targetGroup = xmldb::getById(db, toUtf8(targetGroupId));
+        for (; position != targetRow; position += step)
+            xmldb::swapGroupMembers(db, targetGroup, position, position + step);
+        db->commit();
+        if (acrossGroups)
+            reloadGroup(sourceParent);
+        reloadGroup(targetParent);
+    } catch (const std::exception&) {
+        rollBack(db);
+        throw;
+    }
+    return index(targetRow, 0, targetParent);
+}
+
+void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo)
+{
+    constexpr int statusColumn = FixtureViewModel::StatusColumn;
+    if (!fixtureModel_ || indexFrom.model() != fixtureModel_ || indexFrom.column() > statusColumn
+        || indexTo.column() < statusColumn)
+        return;
+    const int row = indexFrom.row();
+    const QString name = fixtureModel_->index(row, FixtureViewModel::NameColumn).data().toString();
+    const QString uuid = fixtureModel_->index(row, FixtureViewModel::UuidColumn).data().toString();
+    const int status = fixtureModel_->index(row, statusColumn).data().toInt();
+    const QIcon& icon = statusIcons_.at(status >= 0 && status < 3 ? status : 3);
+    for (QStandardItem* item : rowsWithId(uuid)) {
+        if (item->text() == name)
+            item->setIcon(icon);
+    }
+}
+
+QString FixtureGroupModel::groupIdOf(const QModelIndex& index) const
+{
+    const QModelIndex group = topLevelIndex(index);
+    if (!group.isValid())
+        return QString();
+    return group.sibling(group.row(), 1).data().toString();
+}
+
+QModelIndex FixtureGroupModel::topLevelIndex(const QModelIndex& index) const
+{
+    QModelIndex top = index;
+    while (top.parent().isValid())
+        top = top.parent();
+    return top;
+}
+
+FixtureGroupModel::ItemType FixtureGroupModel::itemType(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return OtherItem;
+    const QString type = index.sibling(index.row(), 2).data().toString();
+    if (type.compare(QLatin1String("filter"), Qt::CaseInsensitive) == 0)
+        return FilterItem;
+    if (type.compare(QString::fromStdString(CCncDB_Elem::group::sTypeID()), Qt::CaseInsensitive) == 0)
+        return GroupItem;
+    if (type.compare(QString::fromStdString(CCncDB_Elem::fixture::sTypeID()), Qt::CaseInsensitive) == 0)
+        return FixtureItem;
+    return OtherItem;
+}
+
+FixtureGroupModel::Member FixtureGroupModel::itemMember(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return {};
+    const QModelIndex first = index.sibling(index.row(), 0);
+    return { toLocal8Bit(first.data(MemberKeyRole).toString()), toLocal8Bit(first.data(MemberValueRole).toString()) };
+}
+
+void FixtureGroupModel::emitGroupsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
+}
+
+void FixtureGroupModel::trackTreeChanges()
+{
+    // Item pointers of the id index die with their rows, so it is marked stale
+    // before rows go.
+    const auto reshaping = [this] { rowsByIdStale_ = true; };
+    const auto reshaped = [this] {
+        rowsByIdStale_ = true;
+        scheduleTreeChanged();
+    };
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, reshaping);
+    connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, reshaping);
+    connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, reshaping);
+    connect(this, &QAbstractItemModel::columnsAboutToBeMoved, this, reshaping);
+    connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, reshaping);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, reshaping);
+    connect(this, &QAbstractItemModel::rowsInserted, this, reshaped);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, reshaped);
+    connect(this, &QAbstractItemModel::rowsMoved, this, reshaped);
+    connect(this, &QAbstractItemModel::columnsInserted, this, reshaped);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, reshaped);
+    connect(this, &QAbstractItemModel::columnsMoved, this, reshaped);
+    connect(this, &QAbstractItemModel::layoutChanged, this, reshaped);
+    connect(this, &QAbstractItemModel::modelReset, this, reshaped);
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles) {
+                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+                    return;
+                if (topLeft.column() <= 1)
+                    rowsByIdStale_ = true;
+                scheduleTreeChanged();
+            });
+}
+
+void FixtureGroupModel::scheduleTreeChanged()
+{
+    if (treeChangePending_)
+        return;
+    treeChangePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            treeChangePending_ = false;
+            emit treeChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+const QVector<QStandardItem*>& FixtureGroupModel::rowsWithId(const QString& id)
+{
+    if (rowsByIdStale_) {
+        rowsById_.clear();
+        QVector<QStandardItem*> parents { invisibleRootItem() };
+        while (!parents.isEmpty()) {
+            QStandardItem* parent = parents.takeLast();
+            for (int row = 0; row < parent->rowCount(); ++row) {
+                QStandardItem* first = parent->child(row, 0);
+                const QStandardItem* idItem = parent->child(row, 1);
+                if (!first)
+                    continue;
+                if (idItem && !idItem->text().isEmpty())
+                    rowsById_[idItem->text()].append(first);
+                if (first->hasChildren())
+                    parents.append(first);
+            }
+        }
+        rowsByIdStale_ = false;
+    }
+    static const QVector<QStandardItem*> none;
+    const auto found = rowsById_.constFind(id);
+    return found == rowsById_.constEnd() ? none : *found;
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CXmlDB.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QStandardItemModel>
+#include <QVector>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class FixtureViewModel;
+
+// The fixture groups of the machine database as a two-level tree: groups at
+// the top, their members below in stored order (fixtures, subgroups as
+// childless rows, and filters). Columns: 0 name, 1 uuid, 2 type id or
+// "filter"; column 0 carries the member pair in MemberKeyRole and
+// MemberValueRole.
+//
+// Every change is written to the database at once, and the affected rows are
+// then rebuilt from it. Failures reach the caller as exceptions; adds and moves
+// roll the database back first, so that it never keeps half of one.
+class FixtureGroupModel : public QStandardItemModel
+{
+    Q_OBJECT
+
+public:
+    enum ItemType { FixtureItem = 0, GroupItem = 1, FilterItem = 2, OtherItem = 3 };
+
+    // (key, value): "id" with an element's uuid, or a filter key with its text.
+    using Member = CXmlDB::Member;
+
+    FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent = nullptr);
+
+    void insertGroup(const QString& name);
+    // Deletes a group with its content, or removes a member from its group.
+    void removeItem(const QModelIndex& index);
+    // Appends the member to the group and returns its position; the caller
+    // rebuilds the group's row with reloadGroup.
+    int addItemToGroup(const QString& groupId, const QString& key, const QString& value);
+    // Whether the item (a row of this model or of the fixture list) may join
+    // the group of the target without appearing in it twice.
+    bool canAddToGroup(QModelIndex item, QModelIndex target) const;
+    void reloadGroup(const QModelIndex& index);
+    void replaceFilter(const QModelIndex& index, const Member& member);
+    // Moves a member within its group or into another one and returns its new
+    // index.
+    QModelIndex moveMember(const QModelIndex& sourceParent, int sourceRow, const QModelIndex& targetParent,
+                           int targetRow);
+    QString groupIdOf(const QModelIndex& index) const;
+    QModelIndex topLevelIndex(const QModelIndex& index) const;
+
+    static ItemType itemType(const QModelIndex& index);
+    // The row's member pair in the local 8-bit encoding.
+    static Member itemMember(const QModelIndex& index);
+
+signals:
+    // Emitted once per pass of the event loop after rows came, went or were
+    // rearranged or a text changed; new status icons alone do not count.
+    // Re-expanding, re-sorting and re-filtering the tree take time in
+    // proportion to the whole tree, so views do that on this signal rather than
+    // on every dataChanged.
+    void treeChanged();
+
+public slots:
+    void readData();
+    // Follows the fixture list's dataChanged: sets the status icon of every row
+    // of the changed fixture.
+    void updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo);
+
+private:
+    int addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
+                  const QString& value) const;
+    void emitGroupsChanged();
+    void trackTreeChanges();
+    void scheduleTreeChanged();
+    const QVector<QStandardItem*>& rowsWithId(const QString& id);
+
+    FixtureViewModel* fixtureModel_;
+    // By status code; the last one stands for every unknown code.
+    std::array<QIcon, 4> statusIcons_;
+    // The column-0 item of every row by the uuid in its column 1, so that a
+    // fixture's rows are found without walking the tree. Rebuilt on the first
+    // lookup after the rows or their texts changed.
+    QHash<QString, QVector<QStandardItem*>> rowsById_;
+    bool rowsByIdStale_ = true;
+    bool treeChangePending_ = false;
+};

@@ -1,0 +1,709 @@
+#include "FixtureGroupSortFilterProxyModel.h"
+#include "FixtureGroupViewModel.h"
+#include "FixtureListTestSupport.h"
+#include "FixtureViewModel.h"
+#include "GroupTestSupport.h"
+#include "Quinteluser.h"
+#include "TraceCapture.h"
+#include "Translations.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using Operation = std::function<void(FixtureGroupModel&, TestDatabase&)>;
+Q_DECLARE_METATYPE(Operation)
+
+namespace {
+
+const QString alreadyContained = QStringLiteral("The group already contains this item..txt");
+const QString containsItself = QStringLiteral("A group must not contain itself..txt");
+
+QModelIndex groupRow(const QAbstractItemModel& model, const QString& name)
+{
+    const QModelIndexList found = model.match(model.index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.value(0);
+}
+
+QModelIndex memberRow(const QAbstractItemModel& model, const QString& group, int row)
+{
+    return model.index(row, 0, groupRow(model, group));
+}
+
+// The id of a tagged element, or the text itself when it starts with no "#".
+QString idOf(const TestDatabase& db, const QString& text)
+{
+    return text.startsWith(QLatin1Char('#')) ? QString::fromStdString(db.id(text.mid(1))) : text;
+}
+
+QString message(const std::exception& e)
+{
+    return QString::fromLocal8Bit(e.what());
+}
+
+QStringList failureTraces(const TraceCapture& capture, const TestDatabase& db)
+{
+    QStringList lines;
+    for (const auto& line : capture.lines()) {
+        if (line.kind == quintel::trace::Line::Trace && line.level == 2)
+            lines << db.readable(line.text);
+    }
+    return lines;
+}
+
+} // namespace
+
+class FixtureGroupModelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void readDataBuildsTheTree();
+    void readDataFailureKeepsTheRows();
+    void insertGroupAppendsARow();
+    void addItemToGroup_data();
+    void addItemToGroup();
+    void removeItem_data();
+    void removeItem();
+    void moveMember_data();
+    void moveMember();
+    void moveToItsOwnRowStillReloadsTheGroup();
+    void statusIconsFollowTheFixtureList();
+    void canAddToGroup_data();
+    void canAddToGroup();
+    void replaceFilter_data();
+    void replaceFilter();
+    void itemTypeAndMember_data();
+    void itemTypeAndMember();
+    void itemTypeIgnoresLetterCase();
+    void failuresAreTracedAndRethrown_data();
+    void failuresAreTracedAndRethrown();
+    void treeChangedComesOncePerPassAndNotForIcons();
+    // Last: it switches the language for the rest of the run.
+    void textsAreTranslated();
+
+private:
+    // Fills the fixture list from the fake service and waits for every record.
+    void loadFixtureList();
+    QModelIndex locate(const QString& locator) const;
+    // The tree of writeGroups with the group's members replaced.
+    QStringList treeWith(const QString& group, const QStringList& members) const;
+
+    const ExpectedTree tree_;
+    const QList<ExpectedTree::Group> initialMembers_ = { { "Beta", { "Clamp 2", "Clamp 1" } },
+                                                         { "Gamma", { "Jig", "Clamp 1" } },
+                                                         { "Alpha", { "Vise", "Clamp 1", "Beta", "identno=ID-7" } },
+                                                         { "Empty", {} } };
+    const QStringList initialTree_ = tree_(initialMembers_);
+    const QStringList initialGroups_ = { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                         "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7", "Empty: " };
+
+    std::unique_ptr<TestDatabase> db_;
+    std::shared_ptr<FakeFixtureService> service_;
+    std::unique_ptr<FixtureViewModel> fixtures_;
+    std::unique_ptr<FixtureGroupModel> model_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+    // The search proxy follows every change, as in the main dialog.
+    std::unique_ptr<FixtureGroupSortFilterProxyModel> proxy_;
+    std::unique_ptr<QAbstractItemModelTester> proxyTester_;
+    QStandardItemModel otherModel_;
+};
+
+void FixtureGroupModelTest::init()
+{
+    db_ = std::make_unique<TestDatabase>();
+    writeGroups(*db_);
+    service_ = std::make_shared<FakeFixtureService>();
+    const QList<QPair<QString, int>> fixtures = { { "Clamp 1", FixtureStatus::Active },
+                                                  { "Clamp 2", FixtureStatus::Inactive },
+                                                  { "Vise", FixtureStatus::Broken },
+                                                  { "Jig", FixtureStatus::Active } };
+    QStringList names;
+    for (const auto& [name, status] : fixtures) {
+        Fixture record = FakeFixtureService::defaultRecord(name);
+        record.uuid = QString::fromStdString(db_->id(name));
+        record.status = status;
+        service_->setRecord(record);
+        names << name;
+    }
+    service_->setNames(names);
+    fixtures_ = std::make_unique<FixtureViewModel>(service_);
+    model_ = std::make_unique<FixtureGroupModel>(fixtures_.get());
+    tester_ = std::make_unique<QAbstractItemModelTester>(model_.get(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    otherModel_.appendRow(new QStandardItem(QStringLiteral("elsewhere")));
+    model_->readData();
+    proxy_ = std::make_unique<FixtureGroupSortFilterProxyModel>();
+    proxy_->setSourceModel(model_.get());
+    proxy_->setDynamicSortFilter(false);
+    proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy_->sort(0, Qt::AscendingOrder);
+    connect(model_.get(), &FixtureGroupModel::treeChanged, proxy_.get(), &QSortFilterProxyModel::invalidate);
+    proxyTester_ = std::make_unique<QAbstractItemModelTester>(proxy_.get(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+}
+
+void FixtureGroupModelTest::cleanup()
+{
+    proxyTester_.reset();
+    proxy_.reset();
+    tester_.reset();
+    model_.reset();
+    fixtures_.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    service_.reset();
+    otherModel_.clear();
+    db_.reset();
+}
+
+void FixtureGroupModelTest::loadFixtureList()
+{
+    fixtures_->reload();
+    QTRY_VERIFY([this] {
+        for (int row = 1; row < fixtures_->rowCount(); ++row) {
+            if (fixtures_->fixture(fixtures_->index(row, 0)).uuid.isEmpty())
+                return false;
+        }
+        return fixtures_->rowCount() == 5;
+    }());
+}
+
+// "group:Alpha", "member:Alpha/2", "fixture:Jig" (a row of the fixture list),
+// "other" (a row of another model), or "" for an invalid index.
+QModelIndex FixtureGroupModelTest::locate(const QString& locator) const
+{
+    const QString kind = locator.section(QLatin1Char(':'), 0, 0);
+    const QString where = locator.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("group"))
+        return groupRow(*model_, where);
+    if (kind == QLatin1String("member"))
+        return memberRow(*model_, where.section(QLatin1Char('/'), 0, 0), where.section(QLatin1Char('/'), 1).toInt());
+    if (kind == QLatin1String("fixture"))
+        return groupRow(*fixtures_, where);
+    if (kind == QLatin1String("other"))
+        return otherModel_.index(0, 0);
+    return QModelIndex();
+}
+
+QStringList FixtureGroupModelTest::treeWith(const QString& group, const QStringList& members) const
+{
+    QList<ExpectedTree::Group> groups = initialMembers_;
+    for (ExpectedTree::Group& entry : groups) {
+        if (entry.first == group)
+            entry.second = members;
+    }
+    return tree_(groups);
+}
+
+void FixtureGroupModelTest::readDataBuildsTheTree()
+{
+    QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    QCOMPARE(model_->columnCount(), 4);
+    QStringList headers;
+    for (int column = 0; column < model_->columnCount(); ++column)
+        headers << model_->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList { "Name.txt", "UUID.txt", "Type.txt", "" }));
+
+    // Another handle changes the database; reading again replaces every row.
+    db_->reopen();
+    xmldb::delRecursive(db_->handle(), db_->get("Alpha"), nullptr);
+    db_->add(db_->id("Empty"), "name", "Vise");
+    db_->commit();
+    QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
+    model_->readData();
+
+    QCOMPARE(treeLines(*model_, *db_),
+             tree_({ { "Beta", { "Clamp 2", "Clamp 1" } },
+                     { "Gamma", { "Jig", "Clamp 1" } },
+                     { "Empty", { "name=Vise" } } }));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).toModelIndex(), model_->index(0, 0));
+    QCOMPARE(changed.at(0).at(1).toModelIndex(), model_->index(2, 2));
+}
+
+void FixtureGroupModelTest::readDataFailureKeepsTheRows()
+{
+    QFile file(db_->path());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("<mdb:Database");
+    file.close();
+    TraceCapture capture;
+
+    QVERIFY_EXCEPTION_THROWN(model_->readData(), CXmlDB::Exception);
+
+    QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    const QStringList traces = failureTraces(capture, *db_);
+    QCOMPARE(traces.size(), 1);
+    QVERIFY2(traces.at(0).startsWith("An exception occured while reading the model: Quintel Exception - "),
+             qPrintable(traces.at(0)));
+}
+
+void FixtureGroupModelTest::insertGroupAppendsARow()
+{
+    model_->insertGroup(QStringLiteral("Operator's Größe"));
+
+    const QString id = model_->index(4, 1).data().toString();
+    QCOMPARE(treeLines(*model_, *db_).mid(initialTree_.size()),
+             QStringList { "Operator's Größe [fixture_group] | " + id + " | group |  | id=" + id });
+    QCOMPARE(storedGroups(*db_), initialGroups_ + QStringList { "Operator's Größe: " });
+}
+
+void FixtureGroupModelTest::addItemToGroup_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("members");
+
+    QTest::newRow("fixture") << "Gamma" << "id" << "#Vise" << 2 << "" << QStringList { "Jig", "Clamp 1", "Vise" };
+    QTest::newRow("subgroup") << "Gamma" << "id" << "#Alpha" << 2 << "" << QStringList { "Jig", "Clamp 1", "Alpha" };
+    QTest::newRow("filter") << "Empty" << "name" << "O'Neil & Co" << 0 << "" << QStringList { "name=O'Neil & Co" };
+    QTest::newRow("same value, other key")
+        << "Alpha" << "name" << "ID-7" << 4 << "" << QStringList { "Vise", "Clamp 1", "Beta", "identno=ID-7", "name=ID-7" };
+    QTest::newRow("fixture twice") << "Beta" << "id" << "#Clamp 1" << -1 << alreadyContained
+                                   << QStringList();
+    QTest::newRow("filter twice") << "Alpha" << "identno" << "ID-7" << -1 << alreadyContained
+                                  << QStringList();
+    QTest::newRow("group into itself") << "Gamma" << "id" << "#Gamma" << -1 << containsItself << QStringList();
+    QTest::newRow("own id under a filter key")
+        << "Gamma" << "name" << "#Gamma" << -1 << containsItself << QStringList();
+    QTest::newRow("id of a fixture as the group")
+        << "Vise" << "id" << "#Jig" << -1
+        << "Quintel Exception - Vise - bad cast to CCncDB_Elem::group Pointer - Type is: CCncDB_Elem::fixture"
+        << QStringList();
+}
+
+void FixtureGroupModelTest::addItemToGroup()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, position);
+    QFETCH(QString, error);
+    QFETCH(QStringList, members);
+    const QString groupId = idOf(*db_, "#" + group);
+    TraceCapture capture;
+
+    if (!error.isEmpty()) {
+        try {
+            model_->addItemToGroup(groupId, key, idOf(*db_, value));
+            QFAIL("The member was added.");
+        } catch (const std::exception& e) {
+            QCOMPARE(message(e), error);
+        }
+        QCOMPARE(failureTraces(capture, *db_),
+                 QStringList { QStringLiteral("An exception occured while adding key \"%1\" with value \"%2\" to group "
+                                              "with id \"#%3\" : %4")
+                                   .arg(key, value, group, error) });
+        QCOMPARE(storedGroups(*db_), initialGroups_);
+        QCOMPARE(treeLines(*model_, *db_), initialTree_);
+        return;
+    }
+
+    QCOMPARE(model_->addItemToGroup(groupId, key, idOf(*db_, value)), position);
+    // The items stay as they were until the caller rebuilds the group's row.
+    QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    model_->reloadGroup(groupRow(*model_, group).siblingAtColumn(2));
+
+    QCOMPARE(treeLines(*model_, *db_), treeWith(group, members));
+    FixtureGroupModel reread(nullptr);
+    reread.readData();
+    QCOMPARE(treeLines(reread, *db_), treeWith(group, members));
+    QCOMPARE(failureTraces(capture, *db_), QStringList());
+}
+
+void FixtureGroupModelTest::removeItem_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("tree");
+
+    QTest::newRow("fixture member")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(memberRow(model, "Alpha", 1)); })
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Beta, identno=ID-7",
+                         "Empty: " }
+        << treeWith("Alpha", { "Vise", "Beta", "identno=ID-7" });
+    QTest::newRow("filter member, by its type column")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) {
+               model.removeItem(memberRow(model, "Alpha", 3).siblingAtColumn(2));
+           })
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, #Beta",
+                         "Empty: " }
+        << treeWith("Alpha", { "Vise", "Clamp 1", "Beta" });
+    // Deleting a group also takes it out of the groups that list it.
+    QTest::newRow("group")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(groupRow(model, "Beta")); })
+        << QStringList { "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, identno=ID-7", "Empty: " }
+        << tree_({ { "Gamma", { "Jig", "Clamp 1" } },
+                   { "Alpha", { "Vise", "Clamp 1", "identno=ID-7" } },
+                   { "Empty", {} } });
+    QTest::newRow("invalid index")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(QModelIndex()); })
+        << initialGroups_ << initialTree_;
+    QTest::newRow("member of a row without an id")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) {
+               auto* loose = new QStandardItem(QStringLiteral("Loose"));
+               loose->appendRow(new QStandardItem(QStringLiteral("Orphan")));
+               model.appendRow(loose);
+               model.removeItem(model.index(0, 0, model.indexFromItem(loose)));
+               model.removeRow(loose->row());
+           })
+        << initialGroups_ << initialTree_;
+}
+
+void FixtureGroupModelTest::removeItem()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, tree);
+
+    operation(*model_, *db_);
+
+    QCOMPARE(treeLines(*model_, *db_), tree);
+    QCOMPARE(storedGroups(*db_), groups);
+}
+
+void FixtureGroupModelTest::moveMember_data()
+{
+    QTest::addColumn<QString>("sourceGroup");
+    QTest::addColumn<int>("sourceRow");
+    QTest::addColumn<QString>("targetGroup");
+    QTest::addColumn<int>("targetRow");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("groups");
+
+    QTest::newRow("down within a group")
+        << "Alpha" << 0 << "Alpha" << 2 << ""
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                         "Alpha: #Clamp 1, #Beta, #Vise, identno=ID-7", "Empty: " };
+    QTest::newRow("up within a group")
+        << "Alpha" << 3 << "Alpha" << 0 << ""
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                         "Alpha: identno=ID-7, #Vise, #Clamp 1, #Beta", "Empty: " };
+    QTest::newRow("into another group, first place")
+        << "Beta" << 0 << "Gamma" << 0 << ""
+        << QStringList { "Beta: #Clamp 1", "Gamma: #Clamp 2, #Jig, #Clamp 1",
+                         "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7", "Empty: " };
+    QTest::newRow("into another group, middle")
+        << "Beta" << 0 << "Alpha" << 2 << ""
+        << QStringList { "Beta: #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                         "Alpha: #Vise, #Clamp 1, #Clamp 2, #Beta, identno=ID-7", "Empty: " };
+    QTest::newRow("into another group, last place")
+        << "Gamma" << 0 << "Alpha" << 4 << ""
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Clamp 1",
+                         "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7, #Jig", "Empty: " };
+    QTest::newRow("a filter into an empty group")
+        << "Alpha" << 3 << "Empty" << 0 << ""
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, #Beta",
+                         "Empty: identno=ID-7" };
+    // The member already left its group when the target refuses it: the
+    // rollback puts it back.
+    QTest::newRow("refused, the target holds it") << "Beta" << 1 << "Alpha" << 0 << alreadyContained << initialGroups_;
+    QTest::newRow("refused, a group into itself") << "Alpha" << 2 << "Beta" << 0 << containsItself << initialGroups_;
+    QTest::newRow("refused, beyond the last place")
+        << "Beta" << 0 << "Gamma" << 5 << "Quintel Exception - " << initialGroups_;
+}
+
+void FixtureGroupModelTest::moveMember()
+{
+    QFETCH(QString, sourceGroup);
+    QFETCH(int, sourceRow);
+    QFETCH(QString, targetGroup);
+    QFETCH(int, targetRow);
+    QFETCH(QString, error);
+    QFETCH(QStringList, groups);
+    const QString moved = memberRow(*model_, sourceGroup, sourceRow).data().toString();
+    TraceCapture capture;
+
+    if (error.isEmpty()) {
+        const QModelIndex result = model_->moveMember(groupRow(*model_, sourceGroup), sourceRow,
+                                                      groupRow(*model_, targetGroup), targetRow);
+        QCOMPARE(result.data().toString(), moved);
+        QCOMPARE(result.parent().data().toString(), targetGroup);
+        QCOMPARE(result.row(), targetRow);
+    } else {
+        try {
+            model_->moveMember(groupRow(*model_, sourceGroup), sourceRow, groupRow(*model_, targetGroup), targetRow);
+            QFAIL("The member was moved.");
+        } catch (const std::exception& e) {
+            QVERIFY2(message(e).startsWith(error), e.what());
+        }
+        QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    }
+
+    QCOMPARE(storedGroups(*db_), groups);
+    // The tree shows what is stored.
+    FixtureGroupModel reread(nullptr);
+    reread.readData();
+    QCOMPARE(treeLines(*model_, *db_), treeLines(reread, *db_));
+    QCOMPARE(failureTraces(capture, *db_), QStringList());
+}
+
+void FixtureGroupModelTest::moveToItsOwnRowStillReloadsTheGroup()
+{
+    db_->reopen();
+    db_->add(db_->id("Alpha"), "name", "Vise");
+    db_->commit();
+
+    const QModelIndex result = model_->moveMember(groupRow(*model_, "Alpha"), 1, groupRow(*model_, "Alpha"), 1);
+
+    QCOMPARE(result, memberRow(*model_, "Alpha", 1));
+    QCOMPARE(treeLines(*model_, *db_), treeWith("Alpha", { "Vise", "Clamp 1", "Beta", "identno=ID-7", "name=Vise" }));
+}
+
+void FixtureGroupModelTest::statusIconsFollowTheFixtureList()
+{
+    // A group named like a fixture, listed in Gamma: its rows are no fixture rows.
+    const std::string jigGroup = db_->group("Jig", "Jig group");
+    db_->add(db_->id("Gamma"), "id", jigGroup);
+    db_->commit();
+    model_->readData();
+    const auto withJigGroup = [](QStringList tree) {
+        const QString line = "Jig [fixture_group] | #Jig group | group";
+        tree.insert(tree.indexOf(QRegularExpression("Alpha .*")), "  " + line + " | id=#Jig group");
+        tree << line + " |  | id=#Jig group";
+        return tree;
+    };
+    // The list's Clamp 2 is another fixture of the same name.
+    Fixture otherClamp = service_->getFixtureInfo(QStringLiteral("Clamp 2"));
+    otherClamp.uuid = QStringLiteral("{00000000-0000-0000-0000-000000000002}");
+    otherClamp.status = FixtureStatus::Broken;
+    service_->setRecord(otherClamp);
+    Fixture jig = service_->getFixtureInfo(QStringLiteral("Jig"));
+    jig.status = FixtureStatus::Undefined;
+    service_->setRecord(jig);
+    connect(fixtures_.get(), &QAbstractItemModel::dataChanged, model_.get(), &FixtureGroupModel::updateFixtureItem);
+
+    loadFixtureList();
+
+    ExpectedTree expected = tree_;
+    expected.icons.insert(QStringLiteral("Jig"), QStringLiteral("status_undefined"));
+    QCOMPARE(treeLines(*model_, *db_), withJigGroup(expected(initialMembers_)));
+
+    // Rows rebuilt by a move are found.
+    const QModelIndex vise = groupRow(*fixtures_, "Vise").siblingAtColumn(FixtureViewModel::StatusColumn);
+    model_->moveMember(groupRow(*model_, "Alpha"), 0, groupRow(*model_, "Empty"), 0);
+    QVERIFY(fixtures_->setData(vise, FixtureStatus::Inactive));
+
+    expected.icons.insert(QStringLiteral("Vise"), QStringLiteral("status_inactive"));
+    const QList<ExpectedTree::Group> moved = { { "Beta", { "Clamp 2", "Clamp 1" } },
+                                               { "Gamma", { "Jig", "Clamp 1" } },
+                                               { "Alpha", { "Clamp 1", "Beta", "identno=ID-7" } },
+                                               { "Empty", { "Vise" } } };
+    QCOMPARE(treeLines(*model_, *db_), withJigGroup(expected(moved)));
+
+    // So are rows of a full read, which shows the database's statuses until
+    // the list reports again.
+    const QModelIndex clamp = groupRow(*fixtures_, "Clamp 1").siblingAtColumn(FixtureViewModel::StatusColumn);
+    model_->readData();
+    QVERIFY(fixtures_->setData(clamp, FixtureStatus::Broken));
+
+    expected = tree_;
+    expected.icons.insert(QStringLiteral("Clamp 1"), QStringLiteral("status_broken"));
+    QCOMPARE(treeLines(*model_, *db_), withJigGroup(expected(moved)));
+}
+
+void FixtureGroupModelTest::canAddToGroup_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("no item") << "" << "group:Alpha" << false;
+    QTest::newRow("no target") << "fixture:Jig" << "" << false;
+    QTest::newRow("the target itself") << "group:Alpha" << "group:Alpha" << false;
+    QTest::newRow("empty group, a fixture") << "fixture:Clamp 1" << "group:Empty" << true;
+    QTest::newRow("empty group, a row of another model") << "other" << "group:Empty" << true;
+    QTest::newRow("listed fixture, held") << "fixture:Clamp 1" << "member:Alpha/3" << false;
+    QTest::newRow("listed fixture, not held") << "fixture:Jig" << "group:Alpha" << true;
+    QTest::newRow("fixture row, held") << "member:Beta/1" << "group:Alpha" << false;
+    QTest::newRow("fixture row, not held") << "member:Beta/0" << "member:Alpha/0" << true;
+    QTest::newRow("group, held") << "group:Beta" << "group:Alpha" << false;
+    QTest::newRow("group, not held") << "group:Gamma" << "group:Alpha" << true;
+    QTest::newRow("filter, held") << "member:Alpha/3" << "member:Alpha/0" << false;
+    QTest::newRow("filter, not held") << "member:Alpha/3" << "group:Beta" << true;
+    QTest::newRow("row of another model") << "other" << "group:Alpha" << false;
+}
+
+void FixtureGroupModelTest::canAddToGroup()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, target);
+    QFETCH(bool, allowed);
+    loadFixtureList();
+
+    QCOMPARE(model_->canAddToGroup(locate(item), locate(target)), allowed);
+}
+
+void FixtureGroupModelTest::replaceFilter_data()
+{
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("replaced");
+
+    const QString query = "$qdoc//mdb:Element[mdb:name='O''Neil & Co']";
+    QTest::newRow("by name") << "member:Alpha/3" << "name" << "Vise" << "name=Vise";
+    QTest::newRow("by query") << "member:Alpha/3" << "xquery" << query << "xquery=" + query;
+    QTest::newRow("key id") << "member:Alpha/3" << "id" << "#Jig" << "identno=ID-7";
+    QTest::newRow("empty value") << "member:Alpha/3" << "identno" << "" << "identno=ID-7";
+    QTest::newRow("invalid index") << "" << "name" << "Vise" << "identno=ID-7";
+}
+
+void FixtureGroupModelTest::replaceFilter()
+{
+    QFETCH(QString, locator);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, replaced);
+
+    model_->replaceFilter(locate(locator), { key.toStdString(), idOf(*db_, value).toStdString() });
+
+    QCOMPARE(treeLines(*model_, *db_), treeWith("Alpha", { "Vise", "Clamp 1", "Beta", replaced }));
+    QCOMPARE(storedGroups(*db_).at(2), "Alpha: #Vise, #Clamp 1, #Beta, " + replaced);
+}
+
+void FixtureGroupModelTest::itemTypeAndMember_data()
+{
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("group") << "group:Alpha" << int(FixtureGroupModel::GroupItem) << "id=#Alpha" << "#Alpha";
+    QTest::newRow("fixture member") << "member:Alpha/0" << int(FixtureGroupModel::FixtureItem) << "id=#Vise"
+                                    << "#Alpha";
+    QTest::newRow("filter member") << "member:Alpha/3" << int(FixtureGroupModel::FilterItem) << "identno=ID-7"
+                                   << "#Alpha";
+    QTest::newRow("subgroup member") << "member:Alpha/2" << int(FixtureGroupModel::GroupItem) << "id=#Beta"
+                                     << "#Alpha";
+    QTest::newRow("invalid index") << "" << int(FixtureGroupModel::OtherItem) << "=" << "";
+}
+
+void FixtureGroupModelTest::itemTypeAndMember()
+{
+    QFETCH(QString, locator);
+    QFETCH(int, type);
+    QFETCH(QString, member);
+    QFETCH(QString, group);
+    const QModelIndex index = locate(locator);
+
+    for (const QModelIndex& cell : { index, index.siblingAtColumn(2) }) {
+        QCOMPARE(int(FixtureGroupModel::itemType(cell)), type);
+        const FixtureGroupModel::Member pair = FixtureGroupModel::itemMember(cell);
+        QCOMPARE(db_->readable(QString::fromStdString(pair.first + "=" + pair.second)), member);
+        QCOMPARE(db_->readable(model_->groupIdOf(cell)), group);
+        QCOMPARE(model_->topLevelIndex(cell).siblingAtColumn(0),
+                 index.isValid() ? groupRow(*model_, "Alpha") : QModelIndex());
+    }
+}
+
+void FixtureGroupModelTest::itemTypeIgnoresLetterCase()
+{
+    QStandardItemModel model;
+    const QStringList types = { "FILTER", "Group", "fiXture", "media", "" };
+    for (const QString& type : types)
+        model.appendRow({ new QStandardItem(), new QStandardItem(), new QStandardItem(type) });
+
+    QList<int> found;
+    for (int row = 0; row < model.rowCount(); ++row)
+        found << FixtureGroupModel::itemType(model.index(row, 0));
+    QCOMPARE(found, (QList<int> { FixtureGroupModel::FilterItem, FixtureGroupModel::GroupItem,
+                                  FixtureGroupModel::FixtureItem, FixtureGroupModel::OtherItem,
+                                  FixtureGroupModel::OtherItem }));
+}
+
+void FixtureGroupModelTest::failuresAreTracedAndRethrown_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QString>("trace");
+
+    QTest::newRow("insertGroup") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.insertGroup(QStringLiteral("Bell\x07"));
+    }) << "An exception occured while adding a new group \"Bell\x07\": Quintel Exception - ";
+    QTest::newRow("removeItem, group") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        db.reopen();
+        xmldb::delRecursive(db.handle(), db.get("Gamma"), nullptr);
+        db.commit();
+        model.removeItem(groupRow(model, "Gamma"));
+    }) << "An exception occured while removing group with uuid \"#Gamma\" : Quintel Exception - ";
+    QTest::newRow("removeItem, member") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        db.reopen();
+        xmldb::removeFromGroup(db.handle(), db.get("Alpha"), 3);
+        db.commit();
+        model.removeItem(memberRow(model, "Alpha", 3));
+    }) << "An exception occured while removing element \"3\" from group with uuid \"#Alpha\" : Quintel Exception - ";
+    QTest::newRow("replaceFilter") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        db.reopen();
+        xmldb::delRecursive(db.handle(), db.get("Alpha"), nullptr);
+        db.commit();
+        model.replaceFilter(memberRow(model, "Alpha", 3), { "name", "Bäcker's" });
+    }) << "An exception occured replacing the filter name with Bäcker's : Quintel Exception - ";
+}
+
+void FixtureGroupModelTest::failuresAreTracedAndRethrown()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QString, trace);
+    TraceCapture capture;
+
+    QVERIFY_EXCEPTION_THROWN(operation(*model_, *db_), std::exception);
+
+    const QStringList traces = failureTraces(capture, *db_);
+    QCOMPARE(traces.size(), 1);
+    QVERIFY2(traces.at(0).startsWith(trace), qPrintable(traces.at(0)));
+}
+
+void FixtureGroupModelTest::treeChangedComesOncePerPassAndNotForIcons()
+{
+    loadFixtureList();
+    QCoreApplication::processEvents();
+    QSignalSpy treeChanged(model_.get(), &FixtureGroupModel::treeChanged);
+    connect(fixtures_.get(), &QAbstractItemModel::dataChanged, model_.get(), &FixtureGroupModel::updateFixtureItem);
+
+    // Status icons alone leave the tree's shape and texts as they were.
+    for (const char* name : { "Clamp 1", "Vise", "Jig" })
+        fixtures_->setData(groupRow(*fixtures_, name).siblingAtColumn(FixtureViewModel::StatusColumn), 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(treeChanged.count(), 0);
+    QCOMPARE(memberRow(*model_, "Alpha", 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
+             QIcon(":/symbols/status_undefined").pixmap(16).toImage());
+
+    model_->insertGroup(QStringLiteral("Delta"));
+    model_->moveMember(groupRow(*model_, "Beta"), 0, groupRow(*model_, "Delta"), 0);
+    model_->replaceFilter(memberRow(*model_, "Alpha", 3), { "name", "Vise" });
+    QCOMPARE(treeChanged.count(), 0);
+    QTRY_COMPARE(treeChanged.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(treeChanged.count(), 1);
+
+    model_->readData();
+    QTRY_COMPARE(treeChanged.count(), 2);
+}
+
+void FixtureGroupModelTest::textsAreTranslated()
+{
+    quintel::user::setLanguage(QStringLiteral("DE"));
+    QVERIFY(quintel::translations::load());
+
+    model_->readData();
+
+    QCOMPARE(model_->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Typ"));
+    try {
+        model_->addItemToGroup(QString::fromStdString(db_->id("Beta")), "id", QString::fromStdString(db_->id("Beta")));
+        QFAIL("The group was added to itself.");
+    } catch (const std::exception& e) {
+        QCOMPARE(message(e), QStringLiteral("Eine Gruppe darf sich nicht selbst enthalten."));
+    }
+}
+
+QTEST_MAIN(FixtureGroupModelTest)
+#include "tst_fixturegroupmodel.moc"
