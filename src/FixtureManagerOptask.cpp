@@ -1,7 +1,10 @@
 #include "FixtureManagerOptask.h"
 
 #include "Diagnostics.h"
+#include "FixtureManager.h"
+#include "FixtureManagerDialog.h"
 #include "InvokeFunction.h"
+#include "QuintelQt.h"
 #include "UserControl.h"
 
 #include <QCoreApplication>
@@ -14,6 +17,17 @@ FixtureManagerOptask optask;
 
 const char* const kName = "FIXTURE MANAGER";
 constexpr long kGroup = 500;
+
+// Runs in the GUI thread: one service and one dialog per run. The service lives
+// on after the dialog while a background query still holds a share of it.
+void launch()
+{
+    const std::shared_ptr<FixtureManagerAbstract> service = std::make_shared<FixtureManager>();
+    const std::shared_ptr<QWidget> parent = quintel::qt::getModalParent();
+    FixtureManagerDialog dialog(service, parent.get());
+    quintel::qt::centerToParentAfxWindow(&dialog);
+    dialog.exec();
+}
 
 } // namespace
 
@@ -67,9 +81,7 @@ const char* FixtureManagerOptask::function(bool silent)
         return nullptr;
     loadLocalizationFiles();
     if (UserControl::instance().isGranted(UserControl::UseFixtureManager)) {
-        // The dialog launch runs here once the dialog exists; until then the hop
-        // into the GUI thread and back is all there is.
-        invokeFunction([] {}, QCoreApplication::instance());
+        invokeFunction(launch, QCoreApplication::instance());
         return nullptr;
     }
     showLoginRefusal();

@@ -1,50 +1,10 @@
 #include "FixtureModelAsyncWorker.h"
 
-#include <QException>
+#include "PoolTask.h"
+
 #include <QMutexLocker>
-#include <QThreadPool>
-#include <QtConcurrent>
 
-#include <string>
 #include <utility>
-
-namespace {
-
-// The concurrency framework carries only QException subclasses from a pool
-// thread to the waiting thread intact; any other exception arrives as a
-// QUnhandledException without its text, and the user would never learn why the
-// service failed.
-class ServiceFailure : public QException
-{
-public:
-    explicit ServiceFailure(const char* message)
-        : message_(message)
-    {
-    }
-
-    const char* what() const noexcept override { return message_.c_str(); }
-    void raise() const override { throw *this; }
-    ServiceFailure* clone() const override { return new ServiceFailure(*this); }
-
-private:
-    std::string message_;
-};
-
-// Runs the service call on the global pool; the call holds its own copies of
-// everything it touches, never the worker's members.
-template<typename Call>
-auto runInPool(Call call)
-{
-    return QtConcurrent::run(QThreadPool::globalInstance(), [call = std::move(call)] {
-        try {
-            return call();
-        } catch (const std::exception& e) {
-            throw ServiceFailure(e.what());
-        }
-    });
-}
-
-} // namespace
 
 FixtureModelAsyncWorker::FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerAbstract> fixtureManager,
                                                  QObject* parent)

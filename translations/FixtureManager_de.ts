@@ -94,6 +94,247 @@
     </message>
 </context>
 <context>
+    <name>FixtureManagerDialog</name>
+    <message>
+        <source>Fixture manager.txt</source>
+        <translation>Vorrichtungsmanager</translation>
+    </message>
+    <message>
+        <source>Fixtures.txt</source>
+        <translation>Vorrichtungen</translation>
+    </message>
+    <message>
+        <source>Shows available fixtures and their details..tooltip</source>
+        <translation>Zeigt die verfügbaren Vorrichtungen und ihre Details.</translation>
+    </message>
+    <message>
+        <source>Available fixtures.txt</source>
+        <translation>Verfügbare Vorrichtungen</translation>
+    </message>
+    <message>
+        <source>Fixture details.txt</source>
+        <translation>Vorrichtungsdetails</translation>
+    </message>
+    <message>
+        <source>Available fixtures.tooltip</source>
+        <translation>Verfügbare Vorrichtungen</translation>
+    </message>
+    <message>
+        <source>Name:.txt</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Factory ID:.txt</source>
+        <translation>Werks-ID:</translation>
+    </message>
+    <message>
+        <source>Ident number:.txt</source>
+        <translation>Identnummer:</translation>
+    </message>
+    <message>
+        <source>Calibration date:.txt</source>
+        <translation>Kalibrierdatum:</translation>
+    </message>
+    <message>
+        <source>Expiration date:.txt</source>
+        <translation>Ablaufdatum:</translation>
+    </message>
+    <message>
+        <source>Status:.txt</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Active.txt</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <source>Inactive.txt</source>
+        <translation>Inaktiv</translation>
+    </message>
+    <message>
+        <source>broken.txt</source>
+        <translation>defekt</translation>
+    </message>
+    <message>
+        <source>Image:.txt</source>
+        <translation>Bild:</translation>
+    </message>
+    <message>
+        <source>Create a new fixture..tooltip</source>
+        <translation>Legt eine neue Vorrichtung an.</translation>
+    </message>
+    <message>
+        <source>Delete the selected fixture.tooltip</source>
+        <translation>Die ausgewählte Vorrichtung löschen</translation>
+    </message>
+    <message>
+        <source>Loads the selected fixture..tooltip</source>
+        <translation>Lädt die ausgewählte Vorrichtung.</translation>
+    </message>
+    <message>
+        <source>Calibrate the fixture..tooltip</source>
+        <translation>Die Vorrichtung kalibrieren.</translation>
+    </message>
+    <message>
+        <source>Opens the dialog to inspect the database structure of the selected item..tooltip</source>
+        <translation>Öffnet den Dialog, der die Datenbankstruktur des ausgewählten Elements zeigt.</translation>
+    </message>
+    <message>
+        <source>Fixture groups.txt</source>
+        <translation>Vorrichtungsgruppen</translation>
+    </message>
+    <message>
+        <source>Create and manage fixture groups..tooltip</source>
+        <translation>Vorrichtungsgruppen anlegen und verwalten.</translation>
+    </message>
+    <message>
+        <source>Shows available fixtures..tooltip</source>
+        <translation>Zeigt die verfügbaren Vorrichtungen.</translation>
+    </message>
+    <message>
+        <source>Groups.txt</source>
+        <translation>Gruppen</translation>
+    </message>
+    <message>
+        <source>Shows the fixture group overview..tooltip</source>
+        <translation>Zeigt die Übersicht der Vorrichtungsgruppen.</translation>
+    </message>
+    <message>
+        <source>Available fixture groups..tooltip</source>
+        <translation>Verfügbare Vorrichtungsgruppen.</translation>
+    </message>
+    <message>
+        <source>Enter a search item.tooltip</source>
+        <translation>Einen Suchbegriff eingeben</translation>
+    </message>
+    <message>
+        <source>Search....txt</source>
+        <translation>Suchen...</translation>
+    </message>
+    <message>
+        <source>Shows fixture groups and their elements..tooltip</source>
+        <translation>Zeigt die Vorrichtungsgruppen und ihre Elemente.</translation>
+    </message>
+    <message>
+        <source>Add the item to the currently selected group..tooltip</source>
+        <translation>Fügt das Element der ausgewählten Gruppe hinzu.</translation>
+    </message>
+    <message>
+        <source>Removes the selected item from the group.tooltip</source>
+        <translation>Entfernt das ausgewählte Element aus der Gruppe</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for adding a fixture group.tooltip</source>
+        <translation>Öffnet den Dialog zum Anlegen einer Vorrichtungsgruppe</translation>
+    </message>
+    <message>
+        <source>Deletes the fixture group.tooltip</source>
+        <translation>Löscht die Vorrichtungsgruppe</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for defining a fixture filter.tooltip</source>
+        <translation>Öffnet den Dialog zum Festlegen eines Vorrichtungsfilters</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for editing the selected filter.tooltip</source>
+        <translation>Öffnet den Dialog zum Bearbeiten des ausgewählten Filters</translation>
+    </message>
+    <message>
+        <source>Move the item up..tooltip</source>
+        <translation>Das Element nach oben verschieben.</translation>
+    </message>
+    <message>
+        <source>Move the item down..tooltip</source>
+        <translation>Das Element nach unten verschieben.</translation>
+    </message>
+    <message>
+        <source>Active fixture.txt</source>
+        <translation>Aktive Vorrichtung</translation>
+    </message>
+    <message>
+        <source>Unloads the fixture..tooltip</source>
+        <translation>Entlädt die Vorrichtung.</translation>
+    </message>
+    <message>
+        <source>The fixtures could not be loaded..txt</source>
+        <translation>Die Vorrichtungen konnten nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>The fixture groups could not be loaded..txt</source>
+        <translation>Die Vorrichtungsgruppen konnten nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>Error.txt</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Error:.txt</source>
+        <translation>Fehler:</translation>
+    </message>
+    <message>
+        <source>Your account lacks permission required for this operation..txt</source>
+        <translation>Ihrem Benutzerkonto fehlt die Berechtigung für diesen Vorgang.</translation>
+    </message>
+    <message>
+        <source>The calibration script was not found..txt</source>
+        <translation>Das Kalibrierskript wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>No image selected.
+Click this button to select an image.txt</source>
+        <translation>Kein Bild ausgewählt.
+Klicken Sie auf diese Schaltfläche, um ein Bild auszuwählen.</translation>
+    </message>
+    <message>
+        <source>The fixture could not be loaded..txt</source>
+        <translation>Die Vorrichtung konnte nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>The fixture could be unloaded..txt</source>
+        <translation>Die Vorrichtung konnte nicht entladen werden.</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred..txt</source>
+        <translation>Ein unbekannter Fehler ist aufgetreten.</translation>
+    </message>
+    <message>
+        <source>Calibration failed..txt</source>
+        <translation>Die Kalibrierung ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The fixture could not be created..txt</source>
+        <translation>Die Vorrichtung konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Confirmation required.txt</source>
+        <translation>Bestätigung erforderlich</translation>
+    </message>
+    <message>
+        <source>Please confirm the deletion of fixture &quot;%1&quot;..txt</source>
+        <translation>Bitte bestätigen Sie das Löschen der Vorrichtung &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Delete.txt</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Show item structure.txt</source>
+        <translation>Elementstruktur anzeigen</translation>
+    </message>
+    <message>
+        <source>The item structure could not be shown..txt</source>
+        <translation>Die Elementstruktur konnte nicht angezeigt werden.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureModelAsyncWorker</name>
     <message>
         <source>The fixture list could not be loaded..txt</source>

@@ -94,6 +94,247 @@
     </message>
 </context>
 <context>
+    <name>FixtureManagerDialog</name>
+    <message>
+        <source>Fixture manager.txt</source>
+        <translation>Fixture manager</translation>
+    </message>
+    <message>
+        <source>Fixtures.txt</source>
+        <translation>Fixtures</translation>
+    </message>
+    <message>
+        <source>Shows available fixtures and their details..tooltip</source>
+        <translation>Shows available fixtures and their details.</translation>
+    </message>
+    <message>
+        <source>Available fixtures.txt</source>
+        <translation>Available fixtures</translation>
+    </message>
+    <message>
+        <source>Fixture details.txt</source>
+        <translation>Fixture details</translation>
+    </message>
+    <message>
+        <source>Available fixtures.tooltip</source>
+        <translation>Available fixtures</translation>
+    </message>
+    <message>
+        <source>Name:.txt</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>Factory ID:.txt</source>
+        <translation>Factory ID:</translation>
+    </message>
+    <message>
+        <source>Ident number:.txt</source>
+        <translation>Ident number:</translation>
+    </message>
+    <message>
+        <source>Calibration date:.txt</source>
+        <translation>Calibration date:</translation>
+    </message>
+    <message>
+        <source>Expiration date:.txt</source>
+        <translation>Expiration date:</translation>
+    </message>
+    <message>
+        <source>Status:.txt</source>
+        <translation>Status:</translation>
+    </message>
+    <message>
+        <source>Active.txt</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inactive.txt</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>broken.txt</source>
+        <translation>broken</translation>
+    </message>
+    <message>
+        <source>Image:.txt</source>
+        <translation>Image:</translation>
+    </message>
+    <message>
+        <source>Create a new fixture..tooltip</source>
+        <translation>Create a new fixture.</translation>
+    </message>
+    <message>
+        <source>Delete the selected fixture.tooltip</source>
+        <translation>Delete the selected fixture</translation>
+    </message>
+    <message>
+        <source>Loads the selected fixture..tooltip</source>
+        <translation>Loads the selected fixture.</translation>
+    </message>
+    <message>
+        <source>Calibrate the fixture..tooltip</source>
+        <translation>Calibrate the fixture.</translation>
+    </message>
+    <message>
+        <source>Opens the dialog to inspect the database structure of the selected item..tooltip</source>
+        <translation>Opens the dialog to inspect the database structure of the selected item.</translation>
+    </message>
+    <message>
+        <source>Fixture groups.txt</source>
+        <translation>Fixture groups</translation>
+    </message>
+    <message>
+        <source>Create and manage fixture groups..tooltip</source>
+        <translation>Create and manage fixture groups.</translation>
+    </message>
+    <message>
+        <source>Shows available fixtures..tooltip</source>
+        <translation>Shows available fixtures.</translation>
+    </message>
+    <message>
+        <source>Groups.txt</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Shows the fixture group overview..tooltip</source>
+        <translation>Shows the fixture group overview.</translation>
+    </message>
+    <message>
+        <source>Available fixture groups..tooltip</source>
+        <translation>Available fixture groups.</translation>
+    </message>
+    <message>
+        <source>Enter a search item.tooltip</source>
+        <translation>Enter a search item</translation>
+    </message>
+    <message>
+        <source>Search....txt</source>
+        <translation>Search...</translation>
+    </message>
+    <message>
+        <source>Shows fixture groups and their elements..tooltip</source>
+        <translation>Shows fixture groups and their elements.</translation>
+    </message>
+    <message>
+        <source>Add the item to the currently selected group..tooltip</source>
+        <translation>Add the item to the currently selected group.</translation>
+    </message>
+    <message>
+        <source>Removes the selected item from the group.tooltip</source>
+        <translation>Removes the selected item from the group</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for adding a fixture group.tooltip</source>
+        <translation>Opens the dialog for adding a fixture group</translation>
+    </message>
+    <message>
+        <source>Deletes the fixture group.tooltip</source>
+        <translation>Deletes the fixture group</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for defining a fixture filter.tooltip</source>
+        <translation>Opens the dialog for defining a fixture filter</translation>
+    </message>
+    <message>
+        <source>Opens the dialog for editing the selected filter.tooltip</source>
+        <translation>Opens the dialog for editing the selected filter</translation>
+    </message>
+    <message>
+        <source>Move the item up..tooltip</source>
+        <translation>Move the item up.</translation>
+    </message>
+    <message>
+        <source>Move the item down..tooltip</source>
+        <translation>Move the item down.</translation>
+    </message>
+    <message>
+        <source>Active fixture.txt</source>
+        <translation>Active fixture</translation>
+    </message>
+    <message>
+        <source>Unloads the fixture..tooltip</source>
+        <translation>Unloads the fixture.</translation>
+    </message>
+    <message>
+        <source>The fixtures could not be loaded..txt</source>
+        <translation>The fixtures could not be loaded.</translation>
+    </message>
+    <message>
+        <source>The fixture groups could not be loaded..txt</source>
+        <translation>The fixture groups could not be loaded.</translation>
+    </message>
+    <message>
+        <source>Error.txt</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Error:.txt</source>
+        <translation>Error:</translation>
+    </message>
+    <message>
+        <source>Your account lacks permission required for this operation..txt</source>
+        <translation>Your account lacks permission required for this operation.</translation>
+    </message>
+    <message>
+        <source>The calibration script was not found..txt</source>
+        <translation>The calibration script was not found.</translation>
+    </message>
+    <message>
+        <source>No image selected.
+Click this button to select an image.txt</source>
+        <translation>No image selected.
+Click this button to select an image</translation>
+    </message>
+    <message>
+        <source>The fixture could not be loaded..txt</source>
+        <translation>The fixture could not be loaded.</translation>
+    </message>
+    <message>
+        <source>The fixture could be unloaded..txt</source>
+        <translation>The fixture could not be unloaded.</translation>
+    </message>
+    <message>
+        <source>An unknown error occurred..txt</source>
+        <translation>An unknown error occurred.</translation>
+    </message>
+    <message>
+        <source>Calibration failed..txt</source>
+        <translation>Calibration failed.</translation>
+    </message>
+    <message>
+        <source>The fixture could not be created..txt</source>
+        <translation>The fixture could not be created.</translation>
+    </message>
+    <message>
+        <source>Confirmation required.txt</source>
+        <translation>Confirmation required</translation>
+    </message>
+    <message>
+        <source>Please confirm the deletion of fixture &quot;%1&quot;..txt</source>
+        <translation>Please confirm the deletion of fixture &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Delete.txt</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Cancel.txt</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Show item structure.txt</source>
+        <translation>Show item structure</translation>
+    </message>
+    <message>
+        <source>The item structure could not be shown..txt</source>
+        <translation>The item structure could not be shown.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureModelAsyncWorker</name>
     <message>
         <source>The fixture list could not be loaded..txt</source>

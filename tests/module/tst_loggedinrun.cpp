@@ -1,45 +1,106 @@
+#include "CCncDB.h"
+#include "FixtureCommands.h"
+#include "MdbDemo.h"
 #include "ModalAnswerer.h"
 #include "ModuleEntryPoints.h"
+#include "Quinteluser.h"
 #include "TraceCapture.h"
 #include "Uad.h"
 
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 
 // The user control reads the login once, when first used; this process is logged
-// in from the start.
+// in from the start. The host's fixture commands work on a small demo database.
 class LoggedInRunTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void runFromTheGuiThreadReturns();
+    void runShowsTheFixturesAndReturns();
     void runFromAnotherThreadHopsAndReturns();
+    void closingWhileLoadingReturnsAtOnce();
 
 private:
+    // Watches for the fixture manager's dialog; `close` decides when to close it.
+    struct DialogWatch
+    {
+        QTimer timer;
+        int opened = 0;
+        int rowsWhenClosed = -1;
+    };
+    void watch(DialogWatch& watch, const std::function<bool(QDialog*, int rows)>& close);
+
     ModuleEntryPoints module_;
+    QTemporaryDir folder_;
+    // The empty row and one row per fixture.
+    int fixtureRows_ = 0;
 };
 
 void LoggedInRunTest::initTestCase()
 {
-    quintel::uad::setFacts(true, 0, 0);
+    QVERIFY(folder_.isValid());
+    quintel::user::setUserFolder(folder_.path());
+    const QString database = folder_.filePath(QStringLiteral("machine.mdb.xml"));
+    CCncDB::setDatabasePath(database);
+    mdbdemo::Options options;
+    options.fixtures = 40;
+    options.groups = 4;
+    fixtureRows_ = 1 + mdbdemo::writeDemo(database, options).fixtures;
+    quintel::commands::registerFixtureCommands();
+    quintel::uad::setFacts(true, 1, 1);
     QVERIFY(module_.load());
 }
 
-void LoggedInRunTest::runFromTheGuiThreadReturns()
+void LoggedInRunTest::watch(DialogWatch& watch, const std::function<bool(QDialog*, int)>& close)
+{
+    connect(&watch.timer, &QTimer::timeout, this, [&watch, close] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+
+        if (!dialog || dialog->objectName() != QLatin1String("FixtureManagerDialog"))
+            return;
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listViewAvailableFixtures"));
+        const int rows = list && list->model() ? list->model()->rowCount() : 0;
+        if (!dialog->property("watched").toBool()) {
+            dialog->setProperty("watched", true);
+            ++watch.opened;
+        }
+        if (close(dialog, rows)) {
+            watch.rowsWhenClosed = rows;
+            dialog->reject();
+        }
+    });
+    watch.timer.start(0);
+}
+
+void LoggedInRunTest::runShowsTheFixturesAndReturns()
 {
     ModalAnswerer answerer;
     TraceCapture trace;
+    DialogWatch shown;
+    watch(shown, [this](QDialog*, int rows) { return rows == fixtureRows_; });
     QCOMPARE(module_.execGUI(0), nullptr);
+    QCOMPARE(shown.opened, 1);
+    QCOMPARE(shown.rowsWhenClosed, fixtureRows_);
     QVERIFY(answerer.boxes().isEmpty());
-    QVERIFY(trace.lines().isEmpty());
+    QVERIFY(trace.texts(quintel::trace::Line::Trace).filter(QStringLiteral("Login failed")).isEmpty());
 }
 
 void LoggedInRunTest::runFromAnotherThreadHopsAndReturns()
 {
+    DialogWatch shown;
+    QThread* ranIn = nullptr;
+    watch(shown, [&ranIn](QDialog* dialog, int rows) {
+        ranIn = dialog->thread();
+        return rows > 1;
+    });
     std::atomic<bool> returned { false };
     const char* result = "not run";
     QThread* host = QThread::create([&] {
@@ -47,10 +108,28 @@ void LoggedInRunTest::runFromAnotherThreadHopsAndReturns()
         returned = true;
     });
     host->start();
-    QTRY_VERIFY(returned);
+    QTRY_VERIFY_WITH_TIMEOUT(returned, 30000);
     QVERIFY(host->wait(5000));
     delete host;
     QCOMPARE(result, nullptr);
+    QCOMPARE(shown.opened, 1);
+    QCOMPARE(ranIn, QCoreApplication::instance()->thread());
+}
+
+void LoggedInRunTest::closingWhileLoadingReturnsAtOnce()
+{
+    // Closed as soon as it is shown, while the details are still being fetched;
+    // the next run opens a fresh dialog that loads everything again.
+    for (int run = 0; run < 3; ++run) {
+        DialogWatch shown;
+        watch(shown, [](QDialog*, int) { return true; });
+        QCOMPARE(module_.execGUI(0), nullptr);
+        QCOMPARE(shown.opened, 1);
+    }
+    DialogWatch full;
+    watch(full, [this](QDialog*, int rows) { return rows == fixtureRows_; });
+    QCOMPARE(module_.execGUI(0), nullptr);
+    QCOMPARE(full.rowsWhenClosed, fixtureRows_);
 }
 
 QTEST_MAIN(LoggedInRunTest)

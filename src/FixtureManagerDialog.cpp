@@ -1,0 +1,611 @@
+#include "FixtureManagerDialog.h"
+#include "ui_FixtureManagerDialog.h"
+
+#include "Diagnostics.h"
+#include "FixtureCalibration.h"
+#include "FixtureGroupSortFilterProxyModel.h"
+#include "FixtureGroupViewModel.h"
+#include "FixtureListViewDelegate.h"
+#include "FixtureViewModel.h"
+#include "HtmlHelp.h"
+#include "ImageDialog.h"
+#include "InspectionDialog.h"
+#include "PoolTask.h"
+#include "Quinteluser.h"
+#include "Uad.h"
+#include "UserControl.h"
+
+#include <QDataWidgetMapper>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QResizeEvent>
+#include <QShortcut>
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const UserControl::Permission groupPermissions[]
+    = { UserControl::AddGroup, UserControl::DeleteGroup, UserControl::EditGroup };
+
+// The picture on the image button leaves a margin of a tenth of the button.
+QSize imageSizeFor(const QSize& buttonSize)
+{
+    return QSize(qRound(buttonSize.width() * 0.9), qRound(buttonSize.height() * 0.9));
+}
+
+} // namespace
+
+FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstract> service, QWidget* parent)
+    : QtQuintelRuntimeDialog(parent, Qt::Window)
+    , ui(std::make_unique<Ui::FixtureManagerDialog>())
+    , fixtureService(std::move(service))
+{
+    UserControl::instance().setWindow(winId());
+    ui->setupUi(this);
+    // The rights may have changed since anybody last read them, and some of the
+    // gated widgets keep the state they get here for the life of the dialog.
+    UserControl::instance().refresh();
+    gateWidgets();
+
+    // Failures are shown once the dialog is wired: an error box runs an event
+    // loop, in which the background loading would otherwise report into a
+    // half-built dialog and its own failures would be lost.
+    std::vector<std::pair<std::runtime_error, QString>> failures;
+    fixtureModel = new FixtureViewModel(fixtureService, this);
+    try {
+        fixtureModel->reload();
+    } catch (const std::exception& e) {
+        failures.emplace_back(std::runtime_error(e.what()), tr("The fixtures could not be loaded..txt"));
+    }
+    groupModel = new FixtureGroupModel(fixtureModel, this);
+    try {
+        groupModel->readData();
+    } catch (const std::exception& e) {
+        failures.emplace_back(std::runtime_error(e.what()), tr("The fixture groups could not be loaded..txt"));
+    }
+
+    setUpViews();
+    setUpMappers();
+
+    fixtureSelection = ui->listViewAvailableFixtures->selectionModel();
+    // Right after a reload nothing is known to be loaded yet: the model's
+    // loaded-fixture index is its empty row.
+    const QModelIndex loaded = fixtureModel->index(0, FixtureViewModel::NameColumn);
+    fixtureSelection->setCurrentIndex(loaded, QItemSelectionModel::ClearAndSelect);
+    loadedFixtureMapper->setCurrentModelIndex(loaded);
+
+    helpButton = new QPushButton(this);
+    helpButton->setFlat(true);
+    helpButton->setIcon(QIcon(QStringLiteral(":/symbols/info")));
+    helpButton->setIconSize(QSize(40, 40));
+    helpButton->setStyleSheet(QStringLiteral("margin-right : 1px;"));
+    helpButton->setDefault(true);
+    ui->tabWidget->setCornerWidget(helpButton, Qt::TopRightCorner);
+
+    connectSignals();
+
+    refreshGroupTree();
+    onFixtureCurrentChanged(fixtureSelection->currentIndex(), QModelIndex());
+
+    for (const auto& [exception, text] : failures)
+        showError(exception, text);
+}
+
+FixtureManagerDialog::~FixtureManagerDialog() = default;
+
+void FixtureManagerDialog::gateWidgets()
+{
+    const std::pair<QWidget*, UserControl::Permission> gates[] = {
+        { ui->pushButtonCalibrateFixture, UserControl::CalibrateFixture },
+        { ui->pushButtonLoadFixture, UserControl::LoadFixture },
+        { ui->pushButtonUnloadFixture, UserControl::UnloadFixture },
+        { ui->pushButtonAddFixture, UserControl::AddFixture },
+        { ui->pushButtonDeleteFixture, UserControl::DeleteFixture },
+        { ui->pushButtonImage, UserControl::ChangeFixtureImage },
+        { ui->comboBoxStatus, UserControl::ChangeFixtureStatus },
+        { ui->pushButtonAddGroup, UserControl::AddGroup },
+        { ui->pushButtonDeleteGroup, UserControl::DeleteGroup },
+        { ui->pushButtonAddToGroup, UserControl::EditGroup },
+        { ui->pushButtonRemoveFromGroup, UserControl::EditGroup },
+        { ui->pushButtonMoveDown, UserControl::EditGroup },
+        { ui->pushButtonMoveUp, UserControl::EditGroup },
+        { ui->pushButtonAddFilter, UserControl::EditGroup },
+        { ui->pushButtonEditFilter, UserControl::EditGroup },
+    };
+    for (const auto& [widget, permission] : gates)
+        widgetPermissions.insert(widget, permission);
+    for (const auto& gate : gates)
+        setWidgetEnabled(gate.first, true);
+}
+
+void FixtureManagerDialog::setUpViews()
+{
+    for (QListView* view : { ui->listViewAvailableFixtures, ui->listViewAvailableFixtures2 }) {
+        view->setModel(fixtureModel);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+    ui->listViewAvailableFixtures->setItemDelegate(
+        new FixtureListViewDelegate(new FixtureListViewDelegateWidget(fixtureModel), this));
+    ui->listViewAvailableFixtures2->setItemDelegate(
+        new FixtureListViewDelegate(new FixtureListViewDelegateWidgetMinimal(fixtureModel), this));
+    // The model never resets, so the empty row stays hidden for good.
+    ui->listViewAvailableFixtures->setRowHidden(0, true);
+    ui->listViewAvailableFixtures2->setRowHidden(0, true);
+
+    groupProxy = new FixtureGroupSortFilterProxyModel(this);
+    groupProxy->setSourceModel(groupModel);
+    groupProxy->setDynamicSortFilter(false);
+    groupProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    groupProxy->sort(0, Qt::AscendingOrder);
+    ui->listViewGroups->setModel(groupProxy);
+    ui->listViewGroups->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->treeViewGroups->setModel(groupProxy);
+    ui->treeViewGroups->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->treeViewGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void FixtureManagerDialog::setUpMappers()
+{
+    detailsMapper = new QDataWidgetMapper(this);
+    detailsMapper->setModel(fixtureModel);
+    detailsMapper->setSubmitPolicy(QDataWidgetMapper::AutoSubmit);
+    detailsMapper->addMapping(ui->labelName, FixtureViewModel::NameColumn, "text");
+    detailsMapper->addMapping(ui->labelFactoryId, FixtureViewModel::FactoryIdColumn, "text");
+    detailsMapper->addMapping(ui->labelIdentNo, FixtureViewModel::IdentNumberColumn, "text");
+    detailsMapper->addMapping(ui->labelDateCalibration, FixtureViewModel::CalibrationDateColumn, "text");
+    detailsMapper->addMapping(ui->labelDateExpiration, FixtureViewModel::ExpirationDateColumn, "text");
+    detailsMapper->addMapping(ui->comboBoxStatus, FixtureViewModel::StatusColumn, "currentIndex");
+
+    loadedFixtureMapper = new QDataWidgetMapper(this);
+    loadedFixtureMapper->setModel(fixtureModel);
+    loadedFixtureMapper->addMapping(ui->labelLoadedFixtureName, FixtureViewModel::NameColumn, "text");
+    loadedFixtureMapper->addMapping(ui->labelLoadedFixtureFactoryId, FixtureViewModel::FactoryIdColumn, "text");
+    loadedFixtureMapper->addMapping(ui->labelLoadedFixtureIdentNo, FixtureViewModel::IdentNumberColumn, "text");
+    loadedFixtureMapper->addMapping(ui->stackedWidgetStatus, FixtureViewModel::StatusColumn, "currentIndex");
+}
+
+void FixtureManagerDialog::connectSignals()
+{
+    // Choosing a status moves the focus away, and the focus loss makes the
+    // details mapper store it. Moving the mapper to another row changes the
+    // index too; whatever the focus loss stores then is the row's own status,
+    // which the model recognises as no change.
+    connect(ui->comboBoxStatus, QOverload<int>::of(&QComboBox::currentIndexChanged), ui->comboBoxStatus,
+            &QWidget::clearFocus);
+    connect(fixtureModel, &FixtureViewModel::exceptionCaught, this, &FixtureManagerDialog::showError);
+    connect(fixtureSelection, &QItemSelectionModel::currentChanged, this,
+            &FixtureManagerDialog::onFixtureCurrentChanged, Qt::DirectConnection);
+    // The mapper fills the labels of a changed row by itself; the rules for
+    // dates, colours, picture and buttons have to follow, as when details
+    // arrive or a calibration renews the dates.
+    connect(fixtureModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const QModelIndex current = fixtureSelection->currentIndex();
+                if (current.isValid() && current.row() >= topLeft.row() && current.row() <= bottomRight.row())
+                    onFixtureCurrentChanged(current, current);
+            });
+    connect(fixtureModel, &FixtureViewModel::loadedFixtureModelIndexChanged, loadedFixtureMapper,
+            &QDataWidgetMapper::setCurrentModelIndex);
+    connect(fixtureModel, &FixtureViewModel::loadedFixtureModelIndexChanged, this,
+            &FixtureManagerDialog::updateButtons);
+    connect(ui->pushButtonLoadFixture, &QPushButton::clicked, this, &FixtureManagerDialog::loadSelectedFixture);
+    connect(ui->pushButtonUnloadFixture, &QPushButton::clicked, this, &FixtureManagerDialog::unloadFixture);
+    connect(ui->pushButtonAddFixture, &QPushButton::clicked, this, &FixtureManagerDialog::addFixture);
+    connect(ui->pushButtonDeleteFixture, &QPushButton::clicked, this, &FixtureManagerDialog::deleteSelectedFixture);
+    connect(ui->pushButtonImage, &QPushButton::clicked, this, &FixtureManagerDialog::changeFixtureImage);
+    ui->pushButtonImage->installEventFilter(this);
+
+    // The group model announces changes of the tree at most once per pass of
+    // the event loop, and not for new status icons, which neither filtering,
+    // sorting nor the layout of the tree depend on.
+    connect(groupModel, &FixtureGroupModel::treeChanged, this, [this] {
+        groupProxy->invalidate();
+        refreshGroupTree();
+    });
+    connect(groupProxy, &FixtureGroupSortFilterProxyModel::filteringDone, this,
+            &FixtureManagerDialog::refreshGroupTree);
+    connect(ui->treeViewGroups->header(), &QHeaderView::sortIndicatorChanged, this,
+            &FixtureManagerDialog::updateButtons);
+    connect(fixtureModel, &QAbstractItemModel::dataChanged, groupModel, &FixtureGroupModel::updateFixtureItem);
+    connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        try {
+            groupModel->readData();
+        } catch (const std::exception& e) {
+            showError(e, tr("The fixture groups could not be loaded..txt"));
+        }
+    });
+
+    connect(ui->listViewAvailableFixtures, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showFixtureStructureMenu(ui->listViewAvailableFixtures, position); });
+    connect(ui->listViewAvailableFixtures2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showFixtureStructureMenu(ui->listViewAvailableFixtures2, position); });
+    connect(ui->pushButtonInspectFixture, &QPushButton::clicked, this, &FixtureManagerDialog::inspectSelectedFixture);
+
+    connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &FixtureManagerDialog::reloadAll);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &FixtureManagerDialog::showHelp);
+    connect(helpButton, &QPushButton::clicked, this, &FixtureManagerDialog::showHelp);
+
+    connect(ui->pushButtonCalibrateFixture, &QPushButton::clicked, this,
+            &FixtureManagerDialog::calibrateSelectedFixture);
+    connect(
+        &calibrationWatcher, &QFutureWatcher<void>::started, this, [this] { setEnabled(false); }, Qt::DirectConnection);
+    connect(&calibrationWatcher, &QFutureWatcher<void>::finished, this, &FixtureManagerDialog::onCalibrationFinished,
+            Qt::DirectConnection);
+
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*> {
+             ui->treeViewGroups, ui->listViewAvailableFixtures2, ui->listViewGroups })
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &FixtureManagerDialog::updateButtons);
+    // The candidate for adding to a group comes from the list the inner tab shows.
+    connect(ui->tabWidgetFixturesGroups, &QTabWidget::currentChanged, this, &FixtureManagerDialog::updateButtons);
+    connect(ui->tabWidget, &QTabWidget::currentChanged, this, &FixtureManagerDialog::onMainTabChanged,
+            Qt::DirectConnection);
+    connect(ui->lineEditSearch, &QLineEdit::textChanged, groupProxy, &FixtureGroupSortFilterProxyModel::setSearchText);
+}
+
+void FixtureManagerDialog::showError(const std::exception& exception, const QString& additionalText)
+{
+    QMessageBox::warning(this, tr("Error.txt"),
+                         additionalText + QStringLiteral("\n\n") + tr("Error:.txt")
+                             + QString::fromUtf8(exception.what()),
+                         QMessageBox::Ok);
+}
+
+void FixtureManagerDialog::setWidgetEnabled(QWidget* widget, bool enabled)
+{
+    if (!widget)
+        return;
+    auto stored = baseToolTips.constFind(widget);
+    if (stored == baseToolTips.cend())
+        stored = baseToolTips.insert(widget, widget->toolTip());
+    const QString base = stored.value();
+    QString toolTip = base;
+    bool granted = true;
+    const auto permission = widgetPermissions.constFind(widget);
+    if (permission != widgetPermissions.cend()) {
+        granted = UserControl::instance().isGranted(static_cast<UserControl::Permission>(permission.value()));
+        if (!granted) {
+            if (!base.isEmpty())
+                toolTip += QStringLiteral("\n\n");
+            toolTip += tr("Your account lacks permission required for this operation..txt");
+        }
+    }
+    if (!toolTip.isEmpty())
+        widget->setToolTip(toolTip);
+    widget->setEnabled(enabled && granted);
+}
+
+void FixtureManagerDialog::updateButtons()
+{
+    setWidgetEnabled(ui->pushButtonAddGroup, true);
+    for (QWidget* widget :
+         { ui->pushButtonAddToGroup, ui->pushButtonMoveDown, ui->pushButtonMoveUp, ui->pushButtonRemoveFromGroup,
+           ui->pushButtonDeleteGroup, ui->pushButtonAddFilter, ui->pushButtonEditFilter, ui->pushButtonInspectFixture })
+        setWidgetEnabled(widget, false);
+
+    const QModelIndex current
+        = ui->treeViewGroups->selectionModel() ? ui->treeViewGroups->currentIndex() : QModelIndex();
+    const QModelIndex group = groupModel->topLevelIndex(current);
+    if (current.isValid() && group.isValid()) {
+        if (current.parent().isValid()) {
+            for (QWidget* widget : { ui->pushButtonMoveDown, ui->pushButtonMoveUp, ui->pushButtonRemoveFromGroup,
+                                     ui->pushButtonAddFilter })
+                setWidgetEnabled(widget, true);
+            setWidgetEnabled(ui->pushButtonDeleteGroup, false);
+            setWidgetEnabled(ui->pushButtonEditFilter,
+                             current.sibling(current.row(), 2).data().toString() == QLatin1String("filter"));
+            // At the edge of its group a member moves into the neighbouring
+            // group, which must exist and must not hold it already.
+            const QModelIndex element = groupProxy->mapToSource(current);
+            if (current.row() == 0
+                && (group.row() == 0
+                    || !groupModel->canAddToGroup(element, groupProxy->mapToSource(group.sibling(group.row() - 1, 0)))))
+                setWidgetEnabled(ui->pushButtonMoveUp, false);
+            if (current.row() == groupProxy->rowCount(group) - 1
+                && (group.row() == groupProxy->rowCount() - 1
+                    || !groupModel->canAddToGroup(element, groupProxy->mapToSource(group.sibling(group.row() + 1, 0)))))
+                setWidgetEnabled(ui->pushButtonMoveDown, false);
+        } else {
+            for (QWidget* widget : { ui->pushButtonMoveDown, ui->pushButtonMoveUp, ui->pushButtonRemoveFromGroup })
+                setWidgetEnabled(widget, false);
+            setWidgetEnabled(ui->pushButtonDeleteGroup, true);
+            setWidgetEnabled(ui->pushButtonAddFilter, true);
+        }
+    }
+
+    QModelIndex candidate;
+    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabAvailableFixtures)
+        candidate = ui->listViewAvailableFixtures2->currentIndex();
+    else if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabGroups)
+        candidate = groupProxy->mapToSource(ui->listViewGroups->currentIndex());
+    setWidgetEnabled(ui->pushButtonAddToGroup, groupModel->canAddToGroup(candidate, groupProxy->mapToSource(group)));
+
+    if (!fixtureModel)
+        return;
+    const QModelIndex currentFixture = fixtureSelection ? fixtureSelection->currentIndex() : QModelIndex();
+    const bool isFixture = fixtureModel->isEditableRow(currentFixture);
+    bool canCalibrate = false;
+    try {
+        canCalibrate = isFixture && FixtureCalibration::canCalibrate(fixtureModel->fixture(currentFixture));
+    } catch (const std::exception&) {
+        // The script's path is unknown; the failure has been traced.
+    }
+    setWidgetEnabled(ui->pushButtonCalibrateFixture, canCalibrate);
+    if (isFixture && !canCalibrate)
+        ui->pushButtonCalibrateFixture->setToolTip(ui->pushButtonCalibrateFixture->toolTip() + QStringLiteral("\n\n")
+                                                   + tr("The calibration script was not found..txt"));
+    setWidgetEnabled(ui->pushButtonLoadFixture, isFixture);
+    setWidgetEnabled(ui->pushButtonDeleteFixture, isFixture);
+    setWidgetEnabled(ui->pushButtonInspectFixture, isFixture);
+    setWidgetEnabled(ui->pushButtonUnloadFixture, fixtureModel->isEditableRow(loadedFixtureIndex()));
+}
+
+void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& current, const QModelIndex&)
+{
+    detailsMapper->setCurrentModelIndex(current);
+    const Fixture fixture = fixtureModel->fixture(current);
+
+    QString expirationStyle = QStringLiteral("border : 0px; background-color : transparent;");
+    if (fixture.calibrationStatus == 2)
+        expirationStyle += QStringLiteral("color : red; font-weight: bold;");
+    ui->labelDateExpiration->setStyleSheet(expirationStyle);
+
+    QPixmap image;
+    if (!fixture.imagePath.isEmpty() && image.load(fixture.imagePath)) {
+        ui->pushButtonImage->setText(QString());
+        ui->pushButtonImage->setIcon(QIcon(image));
+        ui->pushButtonImage->setIconSize(imageSizeFor(ui->pushButtonImage->size()));
+    } else {
+        ui->pushButtonImage->setText(tr("No image selected.\nClick this button to select an image.txt"));
+        ui->pushButtonImage->setIcon(QIcon());
+    }
+
+    const bool isFixture = fixtureModel->isEditableRow(current);
+    ui->scrollAreaDetails->setEnabled(isFixture);
+    const QString none = QStringLiteral("-");
+    if (!isFixture) {
+        for (QLabel* label :
+             { ui->labelName, ui->labelFactoryId, ui->labelIdentNo, ui->labelDateCalibration, ui->labelDateExpiration })
+            label->setText(none);
+    }
+    if (!fixture.calibrationDate.isValid())
+        ui->labelDateCalibration->setText(none);
+    if (!fixture.expirationDate.isValid())
+        ui->labelDateExpiration->setText(none);
+    updateButtons();
+}
+
+void FixtureManagerDialog::refreshGroupTree()
+{
+    ui->treeViewGroups->expandAll();
+    ui->treeViewGroups->resizeColumnToContents(0);
+    updateButtons();
+    ui->treeViewGroups->setHeaderHidden(true);
+    ui->treeViewGroups->hideColumn(1);
+    ui->treeViewGroups->hideColumn(2);
+}
+
+void FixtureManagerDialog::onMainTabChanged(int)
+{
+    if (ui->tabWidget->currentWidget() != ui->tabFixtureGroups)
+        return;
+    UserControl& userControl = UserControl::instance();
+    userControl.refresh();
+    const auto granted
+        = [&userControl](UserControl::Permission permission) { return userControl.isGranted(permission); };
+    if (std::none_of(std::begin(groupPermissions), std::end(groupPermissions), granted)) {
+        updateButtons();
+        return;
+    }
+    // A user logged in automatically may be anybody at the machine; editing
+    // groups needs the password, asked again each time the tab is entered.
+    if (UAD_IsAutologinUser() == 1 && UAD_VerifyPasswordDlg(userControl.window()) != 1) {
+        for (UserControl::Permission permission : groupPermissions)
+            userControl.setPermission(permission, false);
+    }
+    updateButtons();
+}
+
+void FixtureManagerDialog::showHelp()
+{
+    const QString fileName = QStringLiteral("quinmeas.chm");
+    QString helpFolder;
+    QString language;
+    try {
+        helpFolder = QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(4, "help", ""));
+        language = QString::fromLocal8Bit(Quinteluser_GetLanguage());
+    } catch (const char* text) {
+        FM_TRACE(2, "The help folder is not known: %s", text ? text : "");
+        return;
+    }
+    while (helpFolder.endsWith(QLatin1Char('\\')) || helpFolder.endsWith(QLatin1Char('/')))
+        helpFolder.chop(1);
+
+    QString helpFile;
+    for (const QString& folder : { language, QStringLiteral("EN"), QStringLiteral("DE") }) {
+        const QString candidate
+            = QDir::toNativeSeparators(helpFolder + QLatin1Char('/') + folder + QLatin1Char('/') + fileName);
+        // A topic may follow the file name after "::".
+        const QFileInfo file(candidate.section(QStringLiteral("::"), 0, 0));
+        if (file.exists() && !file.isDir() && file.isReadable()) {
+            helpFile = candidate;
+            break;
+        }
+    }
+    if (helpFile.isEmpty())
+        return;
+
+    const QByteArray path = helpFile.toLocal8Bit();
+    if (!HtmlHelpA(GetDesktopWindow(), path.constData(), HH_DISPLAY_TOC, 0))
+        return;
+    HH_AKLINK link {};
+    link.cbStruct = sizeof(link);
+    link.pszKeywords = "FIXTURE MANAGER";
+    link.fIndexOnFail = 1;
+    HtmlHelpA(GetDesktopWindow(), path.constData(), HH_KEYWORD_LOOKUP, reinterpret_cast<DWORD_PTR>(&link));
+}
+
+void FixtureManagerDialog::reloadAll()
+{
+    detailsMapper->setCurrentIndex(0);
+    try {
+        groupModel->readData();
+    } catch (const std::exception& e) {
+        showError(e, tr("The fixture groups could not be loaded..txt"));
+    }
+    try {
+        fixtureModel->reload();
+    } catch (const std::exception& e) {
+        showError(e, tr("The fixtures could not be loaded..txt"));
+    }
+}
+
+bool FixtureManagerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->pushButtonImage && event->type() == QEvent::Resize)
+        ui->pushButtonImage->setIconSize(imageSizeFor(static_cast<QResizeEvent*>(event)->size()));
+    return QtQuintelRuntimeDialog::eventFilter(watched, event);
+}
+
+void FixtureManagerDialog::loadSelectedFixture()
+{
+    try {
+        fixtureModel->loadFixture(fixtureSelection->currentIndex());
+    } catch (const std::exception& e) {
+        showError(e, tr("The fixture could not be loaded..txt"));
+    }
+}
+
+void FixtureManagerDialog::unloadFixture()
+{
+    try {
+        fixtureModel->unloadFixture();
+    } catch (const std::exception& e) {
+        showError(e, tr("The fixture could be unloaded..txt"));
+    }
+}
+
+void FixtureManagerDialog::calibrateSelectedFixture()
+{
+    if (!fixtureSelection)
+        return;
+    const QModelIndex current = fixtureSelection->currentIndex();
+    if (!fixtureModel->isEditableRow(current))
+        return;
+    // The record is read here, in the thread that owns the model; the task
+    // works on its own copy and never touches the dialog, which may be closed
+    // before the script ends.
+    const Fixture fixture = fixtureModel->fixture(current);
+    calibratedFixture = current;
+    calibrationWatcher.setFuture(runInPool([fixture] { FixtureCalibration::calibrate(fixture); }));
+}
+
+void FixtureManagerDialog::onCalibrationFinished()
+{
+    setEnabled(true);
+    try {
+        calibrationWatcher.waitForFinished();
+    } catch (const QUnhandledException&) {
+        showError(std::runtime_error(tr("An unknown error occurred..txt").toStdString()),
+                  tr("Calibration failed..txt"));
+        return;
+    } catch (const std::exception& e) {
+        showError(e, tr("Calibration failed..txt"));
+        return;
+    }
+    if (fixtureSelection)
+        fixtureModel->refreshFixture(calibratedFixture);
+}
+
+void FixtureManagerDialog::addFixture()
+{
+    detailsMapper->setCurrentIndex(0);
+    try {
+        fixtureModel->addFixture();
+    } catch (const std::exception& e) {
+        showError(e, tr("The fixture could not be created..txt"));
+    }
+}
+
+void FixtureManagerDialog::deleteSelectedFixture()
+{
+    const QPersistentModelIndex current = fixtureSelection->currentIndex();
+    if (!current.isValid())
+        return;
+    const int answer = QMessageBox::question(
+        this, tr("Confirmation required.txt"),
+        tr("Please confirm the deletion of fixture \"%1\"..txt").arg(current.data(Qt::DisplayRole).toString()),
+        tr("Delete.txt"), tr("Cancel.txt"), QString(), 1, 1);
+    if (answer != 0)
+        return;
+    const int row = current.row();
+    fixtureModel->deleteFixture(current);
+    fixtureSelection->clearCurrentIndex();
+    // The selection keeps its place, moves up from the end of the list and
+    // never lands on the hidden empty row while a fixture is left.
+    const int nextRow = std::min(std::max(row, 1), fixtureModel->rowCount() - 1);
+    fixtureSelection->setCurrentIndex(fixtureModel->index(nextRow, FixtureViewModel::NameColumn),
+                                      QItemSelectionModel::ClearAndSelect);
+}
+
+void FixtureManagerDialog::changeFixtureImage()
+{
+    if (UAD_IsAutologinUser() == 1 && UAD_VerifyPasswordDlg(UserControl::instance().window()) != 1)
+        return;
+    const QPersistentModelIndex current = fixtureSelection->currentIndex();
+    ImageDialog imageDialog(fixtureModel->fixture(current).imagePath, this);
+    if (imageDialog.exec() != QDialog::Accepted)
+        return;
+    fixtureModel->setFixtureImage(current, imageDialog.filename());
+    fixtureSelection->clearCurrentIndex();
+    fixtureSelection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+}
+
+void FixtureManagerDialog::inspectSelectedFixture()
+{
+    showInspection(fixtureModel->fixture(fixtureSelection->currentIndex()).uuid);
+}
+
+void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const QString& id)
+{
+    QMenu menu(this);
+    QAction* showStructure = menu.addAction(QIcon(QStringLiteral(":/symbols/inspect")), tr("Show item structure.txt"));
+    showStructure->setShortcut(QKeySequence());
+    connect(showStructure, &QAction::triggered, this, [this, id] { showInspection(id); });
+    menu.exec(position);
+}
+
+void FixtureManagerDialog::showFixtureStructureMenu(QAbstractItemView* view, const QPoint& position)
+{
+    const QModelIndex index = view->indexAt(position);
+    if (!index.isValid())
+        return;
+    showItemStructureMenu(view->viewport()->mapToGlobal(position), fixtureModel->fixture(index).uuid);
+}
+
+void FixtureManagerDialog::showInspection(const QString& id)
+{
+    try {
+        InspectionDialog inspection(id, this);
+        inspection.exec();
+    } catch (const std::exception& e) {
+        showError(e, tr("The item structure could not be shown..txt"));
+    }
+}
+
+QModelIndex FixtureManagerDialog::loadedFixtureIndex() const
+{
+    // The loaded-fixture box follows every loaded index the model announces,
+    // and its row moves with the rows just as the model's own index does.
+    return fixtureModel->index(loadedFixtureMapper->currentIndex(), FixtureViewModel::NameColumn);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FixtureManagerAbstract.h"
+#include "QtQuintelRuntimeDialog.h"
+
+#include <QFutureWatcher>
+#include <QHash>
+#include <QPersistentModelIndex>
+
+#include <exception>
+#include <memory>
+
+class FixtureGroupModel;
+class FixtureGroupSortFilterProxyModel;
+class FixtureViewModel;
+class QAbstractItemView;
+class QDataWidgetMapper;
+class QItemSelectionModel;
+class QPushButton;
+
+namespace Ui {
+class FixtureManagerDialog;
+}
+
+// The fixture manager: the fixtures with their details and the loaded fixture
+// on one tab, the fixture groups on the other. Every control that changes
+// something is gated by the user's permissions; a refused control says why in
+// its tool tip.
+class FixtureManagerDialog : public QtQuintelRuntimeDialog
+{
+    Q_OBJECT
+
+public:
+    FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstract> service, QWidget* parent = nullptr);
+    ~FixtureManagerDialog() override;
+
+    // The one error box of the dialog: the explanation, then the exception's text.
+    void showError(const std::exception& exception, const QString& additionalText);
+    // Enables the buttons that depend on the selections, the loaded fixture and
+    // the calibration script.
+    void updateButtons();
+    // Enables the widget only if the user's permission for it allows; a refusal
+    // is explained once at the end of its tool tip.
+    void setWidgetEnabled(QWidget* widget, bool enabled);
+    void onFixtureCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void refreshGroupTree();
+    // Entering the groups tab re-reads the rights and, for a user logged in
+    // automatically, asks for the password before group editing is allowed.
+    void onMainTabChanged(int index);
+    void showHelp();
+    void reloadAll();
+
+    void loadSelectedFixture();
+    void unloadFixture();
+    void calibrateSelectedFixture();
+    void onCalibrationFinished();
+    void addFixture();
+    void deleteSelectedFixture();
+    void changeFixtureImage();
+    void inspectSelectedFixture();
+    void showItemStructureMenu(const QPoint& position, const QString& id);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void gateWidgets();
+    void setUpViews();
+    void setUpMappers();
+    void connectSignals();
+    void showFixtureStructureMenu(QAbstractItemView* view, const QPoint& position);
+    void showInspection(const QString& id);
+    QModelIndex loadedFixtureIndex() const;
+
+    std::unique_ptr<Ui::FixtureManagerDialog> ui;
+    std::shared_ptr<FixtureManagerAbstract> fixtureService;
+    FixtureViewModel* fixtureModel = nullptr;
+    FixtureGroupModel* groupModel = nullptr;
+    FixtureGroupSortFilterProxyModel* groupProxy = nullptr;
+    QItemSelectionModel* fixtureSelection = nullptr;
+    QDataWidgetMapper* detailsMapper = nullptr;
+    QDataWidgetMapper* loadedFixtureMapper = nullptr;
+    // The task carries its failure in its future; the row it calibrates stays
+    // here, in the GUI thread that owns the model.
+    QFutureWatcher<void> calibrationWatcher;
+    QPersistentModelIndex calibratedFixture;
+    QHash<QWidget*, QString> baseToolTips;
+    QHash<QWidget*, int> widgetPermissions;
+    QPushButton* helpButton = nullptr;
+};

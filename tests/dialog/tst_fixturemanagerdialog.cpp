@@ -1,0 +1,944 @@
+#include "CCncDB.h"
+#include "FixtureCommands.h"
+#include "FixtureManager.h"
+#include "FixtureManagerDialog.h"
+#include "FixtureViewModel.h"
+#include "HtmlHelp.h"
+#include "QuintaskExec.h"
+#include "Quinteluser.h"
+#include "Translations.h"
+#include "Uad.h"
+#include "xmldb.h"
+
+#include <QComboBox>
+#include <QDataWidgetMapper>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSemaphore>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString permissionMessage = QStringLiteral("Your account lacks permission required for this operation.");
+const QString noImageText = QStringLiteral("No image selected.\nClick this button to select an image");
+
+// Hands every modal window and popup menu that opens while it lives to the
+// handler, once, and remembers what each one showed. A handler must not block:
+// whatever opens a window of its own has to be posted.
+class WindowHandler : public QObject
+{
+public:
+    using Handler = std::function<void(QWidget*)>;
+
+    explicit WindowHandler(Handler handler)
+        : handler_(std::move(handler))
+    {
+        connect(&timer_, &QTimer::timeout, this, &WindowHandler::poll);
+        timer_.start(0);
+    }
+
+    QStringList seen() const { return seen_; }
+
+    // The usual answers.
+    static Handler clicking(const QString& buttonText)
+    {
+        return [buttonText](QWidget* window) {
+            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+                if (button->text() == buttonText) {
+                    button->click();
+                    return;
+                }
+            }
+            QTest::keyClick(window, Qt::Key_Escape);
+        };
+    }
+    static Handler pressingEscape()
+    {
+        return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
+    }
+
+private:
+    void poll()
+    {
+        QWidget* window = QApplication::activePopupWidget();
+        if (!window)
+            window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        for (const QPointer<QWidget>& handled : qAsConst(handled_)) {
+            if (handled == window)
+                return;
+        }
+        handled_.append(window);
+        seen_.append(describe(window));
+        handler_(window);
+    }
+
+    static QString describe(QWidget* window)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(window))
+            return box->windowTitle() + QStringLiteral(" | ") + box->text();
+        if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QStringList texts;
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+            return QStringLiteral("menu | ") + texts.join(QLatin1Char(','));
+        }
+        return window->windowTitle();
+    }
+
+    Handler handler_;
+    QTimer timer_;
+    QList<QPointer<QWidget>> handled_;
+    QStringList seen_;
+};
+
+// Stands in front of the host's script command: every run waits until the test
+// lets it pass, then runs the real script or throws something that is no
+// standard exception.
+class ScriptGate
+{
+public:
+    enum Outcome { RunScript, ThrowNonStandard };
+
+    void install()
+    {
+        quintel::exec::Command script = quintel::exec::findCommand("EXECUTE QUINSCRIPT");
+        QVERIFY(script);
+        quintel::exec::registerCommand("EXECUTE QUINSCRIPT", [this, script](quintel::exec::Call& call) {
+            passes_.acquire();
+            if (outcome == ThrowNonStandard)
+                throw 42;
+            script(call);
+        });
+    }
+    void pass() { passes_.release(); }
+    void openForGood() { passes_.release(1000); }
+
+    std::atomic<Outcome> outcome { RunScript };
+
+private:
+    QSemaphore passes_;
+};
+
+xmldb::FixtureData fixtureRecord(const QString& name, const std::string& status, int calibrationStatus,
+                                 const std::string& calibrationDate, const std::string& expirationDate)
+{
+    xmldb::FixtureData data;
+    data.name = name.toStdString();
+    data.identNo = "ID-" + data.name;
+    data.serialNo = "SN-" + data.name;
+    data.status = status;
+    data.calibrationStatus = calibrationStatus;
+    data.calibrationDate = calibrationDate;
+    data.expirationDate = expirationDate;
+    return data;
+}
+
+// Alpha active and loaded, Beta inactive with an expired calibration, Gamma
+// broken and never calibrated.
+QList<xmldb::FixtureData> standardFixtures()
+{
+    return { fixtureRecord(QStringLiteral("Alpha"), "active", 1, "2024-01-15", "2099-01-15"),
+             fixtureRecord(QStringLiteral("Beta"), "inactive", 2, "2020-03-01", "2021-03-01"),
+             fixtureRecord(QStringLiteral("Gamma"), "broken", 0, "", "") };
+}
+
+std::string fixtureId(const std::shared_ptr<CXmlDB>& db, const char* name)
+{
+    return xmldb::getFixture(db, name)->getId();
+}
+
+QString shortDate(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+// The dialog over the host's own fixture service, with access to its widgets
+// by their object names.
+class Dialog
+{
+public:
+    Dialog()
+        : dialog(std::make_shared<FixtureManager>(), nullptr)
+    {
+    }
+
+    template<typename Widget>
+    Widget* get(const char* name) const
+    {
+        auto* widget = dialog.findChild<Widget*>(QLatin1String(name));
+        if (!widget)
+            qFatal("The dialog has no %s", name);
+        return widget;
+    }
+    QAbstractItemModel* fixtures() const { return get<QListView>("listViewAvailableFixtures")->model(); }
+    QString text(const char* label) const { return get<QLabel>(label)->text(); }
+    QPushButton* button(const char* name) const { return get<QPushButton>(name); }
+
+    // Every fixture's details have arrived.
+    bool settled(int fixtureCount) const
+    {
+        if (fixtures()->rowCount() != fixtureCount + 1)
+            return false;
+        for (int row = 1; row <= fixtureCount; ++row) {
+            if (fixtures()->index(row, FixtureViewModel::UuidColumn).data().toString().isEmpty())
+                return false;
+        }
+        return true;
+    }
+    bool waitUntilSettled(int fixtureCount) const
+    {
+        return QTest::qWaitFor([&] { return settled(fixtureCount); });
+    }
+
+    int rowOf(const QString& name) const
+    {
+        const QModelIndexList found
+            = fixtures()->match(fixtures()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : found.constFirst().row();
+    }
+    void select(const QString& name) const
+    {
+        get<QListView>("listViewAvailableFixtures")->setCurrentIndex(fixtures()->index(rowOf(name), 0));
+    }
+    int currentRow() const { return get<QListView>("listViewAvailableFixtures")->currentIndex().row(); }
+
+    void show()
+    {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+
+    FixtureManagerDialog dialog;
+};
+
+} // namespace
+
+class FixtureManagerDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyListShowsNothing();
+    void unreadableDatabaseIsReported();
+    void presentsTheSelectedFixture_data();
+    void presentsTheSelectedFixture();
+    void gatesByPermission_data();
+    void gatesByPermission();
+    void groupButtonRules_data();
+    void groupButtonRules();
+    void groupsTabAsksAutomaticUserForPassword();
+    void loadsAndUnloads();
+    void deleteMovesTheSelection_data();
+    void deleteMovesTheSelection();
+    void cancelledDeleteKeepsTheFixture_data();
+    void cancelledDeleteKeepsTheFixture();
+    void statusIsStoredOnChoiceOnly();
+    void calibrationDisablesTheDialogAndReports();
+    void changesTheImage_data();
+    void changesTheImage();
+    void shortcutAddsFixture();
+    void itemStructureMenuAndInspection();
+    void helpOpensTheFirstFileFound_data();
+    void helpOpensTheFirstFileFound();
+
+private:
+    void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
+    xmldb::FixtureData stored(const QString& name) const;
+    QStringList storedNames() const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScriptGate> scriptGate_;
+    int databases_ = 0;
+};
+
+void FixtureManagerDialogTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    quintel::user::setUserFolder(folder_->path());
+    quintel::user::setLanguage(QStringLiteral("EN"));
+    quintel::translations::load();
+    quintel::uad::setFacts(true, 1, 1);
+    quintel::uad::setPasswordPrompt({});
+    QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("scripts")));
+    QFile script(folder_->filePath(QStringLiteral("scripts/FIXTURE calibrate.qsp")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("calibrate 365\n");
+    script.close();
+    useDatabase(standardFixtures(), true);
+    quintel::commands::registerFixtureCommands();
+    scriptGate_ = std::make_unique<ScriptGate>();
+    scriptGate_->install();
+}
+
+void FixtureManagerDialogTest::cleanup()
+{
+    // No calibration may outlive the test's folder.
+    scriptGate_->openForGood();
+    QThreadPool::globalInstance()->waitForDone();
+    quintel::commands::unregisterFixtureCommands();
+    scriptGate_.reset();
+    CCncDB::setDatabasePath(QString());
+    folder_.reset();
+}
+
+// A fresh database file: the fixtures, Alpha loaded if present, and with the
+// groups "First" (Alpha, Beta and the filter name = Gamma) and "Second" (Beta,
+// Gamma).
+void FixtureManagerDialogTest::useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups)
+{
+    const QString path = folder_->filePath(QStringLiteral("machine%1.mdb.xml").arg(++databases_));
+    CCncDB::setDatabasePath(path);
+    const std::shared_ptr<CXmlDB> db = CCncDB::create();
+    for (const xmldb::FixtureData& fixture : fixtures)
+        xmldb::createFixture(db, fixture);
+    if (xmldb::getFixture(db, "Alpha"))
+        xmldb::setCurrentFixture(db, xmldb::getFixture(db, "Alpha"));
+    if (withGroups) {
+        const auto first = xmldb::createGroup(db, "First", "fixture");
+        xmldb::addToGroup(db, first, "id", fixtureId(db, "Alpha"));
+        xmldb::addToGroup(db, first, "id", fixtureId(db, "Beta"));
+        xmldb::addToGroup(db, first, "name", "Gamma");
+        const auto second = xmldb::createGroup(db, "Second", "fixture");
+        xmldb::addToGroup(db, second, "id", fixtureId(db, "Beta"));
+        xmldb::addToGroup(db, second, "id", fixtureId(db, "Gamma"));
+    }
+    db->commit();
+}
+
+xmldb::FixtureData FixtureManagerDialogTest::stored(const QString& name) const
+{
+    return xmldb::fixtureData(xmldb::getFixture(CCncDB::create(), name.toStdString()));
+}
+
+QStringList FixtureManagerDialogTest::storedNames() const
+{
+    QStringList names;
+    for (const auto& element : xmldb::getElements(CCncDB::create(), "fixture"))
+        names << QString::fromStdString(element->getName());
+    return names;
+}
+
+void FixtureManagerDialogTest::emptyListShowsNothing()
+{
+    useDatabase({}, false);
+    Dialog d;
+    QSignalSpy listed(qobject_cast<FixtureViewModel*>(d.fixtures()), &FixtureViewModel::loadedFixtureModelIndexChanged);
+    QTRY_COMPARE(listed.count(), 1);
+
+    QCOMPARE(d.fixtures()->rowCount(), 1);
+    QVERIFY(d.get<QListView>("listViewAvailableFixtures")->isRowHidden(0));
+    QVERIFY(d.get<QListView>("listViewAvailableFixtures2")->isRowHidden(0));
+    QVERIFY(!d.get<QScrollArea>("scrollAreaDetails")->isEnabled());
+    for (const char* label :
+         { "labelName", "labelFactoryId", "labelIdentNo", "labelDateCalibration", "labelDateExpiration" })
+        QCOMPARE(d.text(label), QStringLiteral("-"));
+    QCOMPARE(d.get<QComboBox>("comboBoxStatus")->currentIndex(), -1);
+    for (const char* button : { "pushButtonLoadFixture", "pushButtonDeleteFixture", "pushButtonInspectFixture",
+                                "pushButtonCalibrateFixture", "pushButtonUnloadFixture" })
+        QVERIFY2(!d.button(button)->isEnabled(), button);
+    // Without a fixture the calibration script is not to blame.
+    QVERIFY(!d.button("pushButtonCalibrateFixture")->toolTip().contains(QStringLiteral("script")));
+}
+
+void FixtureManagerDialogTest::unreadableDatabaseIsReported()
+{
+    QFile database(CCncDB::databasePath());
+    QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    database.write("<mdb:Database");
+    database.close();
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    // The name list fails in the background while the first box is open; its
+    // report must not be lost.
+    Dialog d;
+    QTRY_COMPARE(handler.seen().size(), 2);
+    QStringList explanations;
+    for (const QString& box : handler.seen())
+        explanations << box.section(QStringLiteral("\n\n"), 0, 0);
+    explanations.sort();
+    QCOMPARE(explanations,
+             (QStringList { QStringLiteral("Error | The fixture groups could not be loaded."),
+                            QStringLiteral("Error | The fixture list could not be loaded.") }));
+    QCOMPARE(d.fixtures()->rowCount(), 1);
+    QVERIFY(!d.get<QScrollArea>("scrollAreaDetails")->isEnabled());
+}
+
+void FixtureManagerDialogTest::presentsTheSelectedFixture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("calibrated");
+    QTest::addColumn<QString>("expires");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<int>("status");
+    QTest::newRow("valid calibration") << "Alpha" << shortDate(QDate(2024, 1, 15)) << shortDate(QDate(2099, 1, 15))
+                                       << false << 0;
+    QTest::newRow("expired calibration in red")
+        << "Beta" << shortDate(QDate(2020, 3, 1)) << shortDate(QDate(2021, 3, 1)) << true << 1;
+    const QString none = QStringLiteral("-");
+    QTest::newRow("no dates") << "Gamma" << none << none << false << 2;
+}
+
+void FixtureManagerDialogTest::presentsTheSelectedFixture()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, calibrated);
+    QFETCH(QString, expires);
+    QFETCH(bool, warned);
+    QFETCH(int, status);
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    // Coming from the red one shows that the style is restored.
+    d.select(QStringLiteral("Beta"));
+    d.select(name);
+
+    QVERIFY(d.get<QScrollArea>("scrollAreaDetails")->isEnabled());
+    QCOMPARE(d.text("labelName"), name);
+    QCOMPARE(d.text("labelFactoryId"), QStringLiteral("SN-") + name);
+    QCOMPARE(d.text("labelIdentNo"), QStringLiteral("ID-") + name);
+    QCOMPARE(d.text("labelDateCalibration"), calibrated);
+    QCOMPARE(d.text("labelDateExpiration"), expires);
+    QCOMPARE(
+        d.get<QLabel>("labelDateExpiration")->styleSheet().contains(QStringLiteral("color : red; font-weight: bold;")),
+        warned);
+    QCOMPARE(d.get<QComboBox>("comboBoxStatus")->currentIndex(), status);
+    QCOMPARE(d.button("pushButtonImage")->text(), noImageText);
+}
+
+void FixtureManagerDialogTest::gatesByPermission_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("mayCalibrate");
+    QTest::addColumn<int>("mayChange");
+    QTest::addColumn<bool>("withScript");
+    QTest::addColumn<QString>("expected");
+    // Each gated widget: + enabled, - disabled; ! the permission message, ? the
+    // missing script. The group buttons wait for a selection in the tree.
+    QTest::newRow("every right")
+        << true << 1 << 1 << true
+        << "Calibrate+ Load+ Unload+ AddFixture+ DeleteFixture+ Image+ Status+ AddGroup+ DeleteGroup- AddToGroup- "
+           "RemoveFromGroup- MoveDown- MoveUp- AddFilter- EditFilter-";
+    QTest::newRow("without the calibrate right")
+        << true << 0 << 1 << true
+        << "Calibrate-! Load+ Unload+ AddFixture-! DeleteFixture-! Image+ Status+ AddGroup-! DeleteGroup-! "
+           "AddToGroup-! RemoveFromGroup-! MoveDown-! MoveUp-! AddFilter-! EditFilter-!";
+    QTest::newRow("without the change right")
+        << true << 1 << 0 << true
+        << "Calibrate+ Load-! Unload-! AddFixture+ DeleteFixture+ Image-! Status+ AddGroup+ DeleteGroup- AddToGroup- "
+           "RemoveFromGroup- MoveDown- MoveUp- AddFilter- EditFilter-";
+    QTest::newRow("status needs a login")
+        << false << 1 << 1 << true
+        << "Calibrate+ Load+ Unload+ AddFixture+ DeleteFixture+ Image+ Status-! AddGroup+ DeleteGroup- AddToGroup- "
+           "RemoveFromGroup- MoveDown- MoveUp- AddFilter- EditFilter-";
+    QTest::newRow("without the calibration script")
+        << true << 1 << 1 << false
+        << "Calibrate-? Load+ Unload+ AddFixture+ DeleteFixture+ Image+ Status+ AddGroup+ DeleteGroup- AddToGroup- "
+           "RemoveFromGroup- MoveDown- MoveUp- AddFilter- EditFilter-";
+    QTest::newRow("neither calibrate right nor script")
+        << true << 0 << 1 << false
+        << "Calibrate-!? Load+ Unload+ AddFixture-! DeleteFixture-! Image+ Status+ AddGroup-! DeleteGroup-! "
+           "AddToGroup-! RemoveFromGroup-! MoveDown-! MoveUp-! AddFilter-! EditFilter-!";
+}
+
+void FixtureManagerDialogTest::gatesByPermission()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(int, mayCalibrate);
+    QFETCH(int, mayChange);
+    QFETCH(bool, withScript);
+    QFETCH(QString, expected);
+    quintel::uad::setFacts(loggedIn, mayCalibrate, mayChange);
+    if (!withScript)
+        QVERIFY(QFile::remove(folder_->filePath(QStringLiteral("scripts/FIXTURE calibrate.qsp"))));
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    // Every selection gates the buttons again.
+    d.select(QStringLiteral("Beta"));
+    d.select(QStringLiteral("Gamma"));
+    d.select(QStringLiteral("Alpha"));
+
+    const std::pair<const char*, QWidget*> gated[] = {
+        { "Calibrate", d.button("pushButtonCalibrateFixture") },
+        { "Load", d.button("pushButtonLoadFixture") },
+        { "Unload", d.button("pushButtonUnloadFixture") },
+        { "AddFixture", d.button("pushButtonAddFixture") },
+        { "DeleteFixture", d.button("pushButtonDeleteFixture") },
+        { "Image", d.button("pushButtonImage") },
+        { "Status", d.get<QComboBox>("comboBoxStatus") },
+        { "AddGroup", d.button("pushButtonAddGroup") },
+        { "DeleteGroup", d.button("pushButtonDeleteGroup") },
+        { "AddToGroup", d.button("pushButtonAddToGroup") },
+        { "RemoveFromGroup", d.button("pushButtonRemoveFromGroup") },
+        { "MoveDown", d.button("pushButtonMoveDown") },
+        { "MoveUp", d.button("pushButtonMoveUp") },
+        { "AddFilter", d.button("pushButtonAddFilter") },
+        { "EditFilter", d.button("pushButtonEditFilter") },
+    };
+    const QString scriptMessage = QStringLiteral("The calibration script was not found.");
+    QStringList states;
+    for (const auto& [name, widget] : gated) {
+        const QString toolTip = widget->toolTip();
+        QVERIFY2(toolTip.count(permissionMessage) <= 1, qPrintable(toolTip));
+        QVERIFY2(toolTip.count(scriptMessage) <= 1, qPrintable(toolTip));
+        QString state = QLatin1String(name) + (widget->isEnabled() ? QLatin1Char('+') : QLatin1Char('-'));
+        if (toolTip.contains(permissionMessage))
+            state += QLatin1Char('!');
+        if (toolTip.contains(scriptMessage))
+            state += QLatin1Char('?');
+        states << state;
+    }
+    QCOMPARE(states.join(QLatin1Char(' ')), expected);
+    const QString calibrateTip = d.button("pushButtonCalibrateFixture")->toolTip();
+    QVERIFY2(calibrateTip.startsWith(QStringLiteral("Calibrate the fixture.")), qPrintable(calibrateTip));
+}
+
+void FixtureManagerDialogTest::groupButtonRules_data()
+{
+    QTest::addColumn<QString>("treeItem");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("enabled");
+    // The tree: First (Alpha, Beta, name = Gamma), Second (Beta, Gamma).
+    const auto row = [](const char* name, const char* treeItem, const char* candidate, const char* enabled) {
+        QTest::newRow(name) << QString(treeItem) << QString(candidate) << QString(enabled);
+    };
+    row("a group", "First", "", "AddGroup DeleteGroup AddFilter");
+    row("first member of the first group", "First/Alpha", "", "AddGroup MoveDown RemoveFromGroup AddFilter");
+    row("last member, next group takes it", "First/name = Gamma", "",
+        "AddGroup MoveDown MoveUp RemoveFromGroup AddFilter EditFilter");
+    row("first member, previous group holds it", "Second/Beta", "", "AddGroup MoveDown RemoveFromGroup AddFilter");
+    row("last member of the last group", "Second/Gamma", "", "AddGroup MoveUp RemoveFromGroup AddFilter");
+    row("fixture already in the group", "First", "fixture Alpha", "AddGroup DeleteGroup AddFilter");
+    row("fixture not yet in the group", "Second/Gamma", "fixture Alpha",
+        "AddGroup AddToGroup MoveUp RemoveFromGroup AddFilter");
+    row("group into itself", "First/Beta", "group First", "AddGroup MoveDown MoveUp RemoveFromGroup AddFilter");
+    row("group into another", "Second", "group First", "AddGroup DeleteGroup AddToGroup AddFilter");
+}
+
+void FixtureManagerDialogTest::groupButtonRules()
+{
+    QFETCH(QString, treeItem);
+    QFETCH(QString, candidate);
+    QFETCH(QString, enabled);
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    auto* tree = d.get<QTreeView>("treeViewGroups");
+    QAbstractItemModel* groups = tree->model();
+    QCOMPARE(groups->rowCount(), 2);
+
+    if (!candidate.isEmpty()) {
+        const QString kind = candidate.section(QLatin1Char(' '), 0, 0);
+        const QString name = candidate.section(QLatin1Char(' '), 1);
+        auto* inner = d.get<QTabWidget>("tabWidgetFixturesGroups");
+        if (kind == QLatin1String("fixture")) {
+            inner->setCurrentWidget(d.get<QWidget>("tabAvailableFixtures"));
+            auto* list = d.get<QListView>("listViewAvailableFixtures2");
+            list->setCurrentIndex(list->model()->index(d.rowOf(name), 0));
+        } else {
+            inner->setCurrentWidget(d.get<QWidget>("tabGroups"));
+            auto* list = d.get<QListView>("listViewGroups");
+            list->setCurrentIndex(
+                groups->match(groups->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0));
+        }
+    }
+    QModelIndex item;
+    for (const QString& part : treeItem.split(QLatin1Char('/'))) {
+        item = groups->match(groups->index(0, 0, item), Qt::DisplayRole, part, 1, Qt::MatchExactly).value(0);
+        QVERIFY2(item.isValid(), qPrintable(part));
+    }
+    tree->setCurrentIndex(item);
+
+    QStringList states;
+    for (const char* name : { "AddGroup", "DeleteGroup", "AddToGroup", "MoveDown", "MoveUp", "RemoveFromGroup",
+                              "AddFilter", "EditFilter" }) {
+        if (d.button(qPrintable(QStringLiteral("pushButton") + QLatin1String(name)))->isEnabled())
+            states << QLatin1String(name);
+    }
+    QCOMPARE(states.join(QLatin1Char(' ')), enabled);
+}
+
+void FixtureManagerDialogTest::groupsTabAsksAutomaticUserForPassword()
+{
+    quintel::uad::setFacts(true, 1, 1, true, QStringLiteral("secret"));
+    QList<std::optional<QString>> answers { std::nullopt, QStringLiteral("secret") };
+    int asked = 0;
+    quintel::uad::setPasswordPrompt([&](QWidget*) {
+        ++asked;
+        return answers.takeFirst();
+    });
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    auto* tabs = d.get<QTabWidget>("tabWidget");
+    auto* tree = d.get<QTreeView>("treeViewGroups");
+    const auto selectFirstGroup = [&] { tree->setCurrentIndex(tree->model()->index(0, 0)); };
+
+    tabs->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    selectFirstGroup();
+    QCOMPARE(asked, 1);
+    for (const char* button : { "pushButtonAddGroup", "pushButtonDeleteGroup", "pushButtonAddFilter" }) {
+        QVERIFY2(!d.button(button)->isEnabled(), button);
+        QVERIFY2(d.button(button)->toolTip().endsWith(permissionMessage), button);
+    }
+    // Fixture work does not depend on the group password.
+    QVERIFY(d.button("pushButtonAddFixture")->isEnabled());
+
+    tabs->setCurrentWidget(d.get<QWidget>("tabFixtures"));
+    QCOMPARE(asked, 1);
+    tabs->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    selectFirstGroup();
+    QCOMPARE(asked, 2);
+    for (const char* button : { "pushButtonAddGroup", "pushButtonDeleteGroup", "pushButtonAddFilter" }) {
+        QVERIFY2(d.button(button)->isEnabled(), button);
+        QVERIFY2(!d.button(button)->toolTip().contains(permissionMessage), button);
+    }
+}
+
+void FixtureManagerDialogTest::loadsAndUnloads()
+{
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    auto* status = d.get<QStackedWidget>("stackedWidgetStatus");
+    QCOMPARE(d.text("labelLoadedFixtureName"), QStringLiteral("Alpha"));
+    QCOMPARE(status->currentIndex(), 0);
+
+    d.select(QStringLiteral("Gamma"));
+    d.button("pushButtonLoadFixture")->click();
+    QCOMPARE(d.text("labelLoadedFixtureName"), QStringLiteral("Gamma"));
+    QCOMPARE(d.text("labelLoadedFixtureFactoryId"), QStringLiteral("SN-Gamma"));
+    QCOMPARE(d.text("labelLoadedFixtureIdentNo"), QStringLiteral("ID-Gamma"));
+    QCOMPARE(status->currentIndex(), 2);
+    QCOMPARE(QString::fromStdString(xmldb::getCurrentFixture(CCncDB::create())->getName()), QStringLiteral("Gamma"));
+
+    QVERIFY(d.button("pushButtonUnloadFixture")->isEnabled());
+    d.button("pushButtonUnloadFixture")->click();
+    QCOMPARE(d.text("labelLoadedFixtureName"), QString());
+    QCOMPARE(status->currentIndex(), 3);
+    QVERIFY(!xmldb::getCurrentFixture(CCncDB::create()));
+    QVERIFY(!d.button("pushButtonUnloadFixture")->isEnabled());
+}
+
+void FixtureManagerDialogTest::deleteMovesTheSelection_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("victim");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QString>("shown");
+    const QStringList three { "Alpha", "Beta", "Gamma" };
+    QTest::newRow("the only fixture") << QStringList { "Solo" } << "Solo" << 0 << "-";
+    QTest::newRow("the last fixture") << three << "Gamma" << 2 << "Beta";
+    QTest::newRow("a middle fixture") << three << "Beta" << 2 << "Gamma";
+    QTest::newRow("the first and loaded fixture") << three << "Alpha" << 1 << "Beta";
+}
+
+void FixtureManagerDialogTest::deleteMovesTheSelection()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, victim);
+    QFETCH(int, currentRow);
+    QFETCH(QString, shown);
+    QList<xmldb::FixtureData> fixtures;
+    for (const QString& name : names)
+        fixtures << fixtureRecord(name, "active", 1, "2024-01-15", "2099-01-15");
+    useDatabase(fixtures, false);
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(names.size()));
+    d.select(victim);
+
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("Delete")));
+    d.button("pushButtonDeleteFixture")->click();
+
+    QCOMPARE(
+        handler.seen(),
+        QStringList {
+            QStringLiteral("Confirmation required | Please confirm the deletion of fixture \"%1\".").arg(victim) });
+    QStringList remaining = names;
+    remaining.removeOne(victim);
+    QCOMPARE(storedNames(), remaining);
+    QCOMPARE(d.fixtures()->rowCount(), names.size());
+    QCOMPARE(d.currentRow(), currentRow);
+    QCOMPARE(d.text("labelName"), shown);
+    QCOMPARE(d.get<QScrollArea>("scrollAreaDetails")->isEnabled(), currentRow > 0);
+}
+
+void FixtureManagerDialogTest::cancelledDeleteKeepsTheFixture_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void FixtureManagerDialogTest::cancelledDeleteKeepsTheFixture()
+{
+    QFETCH(bool, escape);
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Beta"));
+    WindowHandler handler(escape ? WindowHandler::pressingEscape() : WindowHandler::clicking(QStringLiteral("Cancel")));
+    d.button("pushButtonDeleteFixture")->click();
+    QCOMPARE(handler.seen().size(), 1);
+    QCOMPARE(storedNames(), (QStringList { "Alpha", "Beta", "Gamma" }));
+    QCOMPARE(d.fixtures()->rowCount(), 4);
+    QCOMPARE(d.text("labelName"), QStringLiteral("Beta"));
+}
+
+void FixtureManagerDialogTest::statusIsStoredOnChoiceOnly()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    auto* status = d.get<QComboBox>("comboBoxStatus");
+    d.select(QStringLiteral("Alpha"));
+    QCOMPARE(status->currentIndex(), 0);
+
+    status->setFocus();
+    QVERIFY(status->hasFocus());
+    QTest::keyClick(status, Qt::Key_Down);
+    QCOMPARE(status->currentIndex(), 1);
+    QCOMPARE(stored(QStringLiteral("Alpha")).status, std::string("inactive"));
+    QVERIFY(!status->hasFocus());
+
+    // Other rows move the combo box without storing anything, also while it
+    // holds the focus.
+    status->setFocus();
+    d.select(QStringLiteral("Gamma"));
+    QCOMPARE(status->currentIndex(), 2);
+    d.select(QStringLiteral("Beta"));
+    QCOMPARE(status->currentIndex(), 1);
+    QCOMPARE(stored(QStringLiteral("Alpha")).status, std::string("inactive"));
+    QCOMPARE(stored(QStringLiteral("Beta")).status, std::string("inactive"));
+    QCOMPARE(stored(QStringLiteral("Gamma")).status, std::string("broken"));
+}
+
+void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    auto* list = d.get<QListView>("listViewAvailableFixtures");
+    d.select(QStringLiteral("Beta"));
+    d.button("pushButtonUnloadFixture")->click();
+
+    // Without a loaded fixture the script fails; the dialog takes no input meanwhile.
+    d.button("pushButtonCalibrateFixture")->click();
+    QTRY_VERIFY(!d.dialog.isEnabled());
+    QVERIFY(!list->isEnabled());
+    QVERIFY(!d.get<QTabWidget>("tabWidget")->isEnabled());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(d.fixtures()->index(d.rowOf(QStringLiteral("Gamma")), 0)).center());
+    QCOMPARE(d.text("labelName"), QStringLiteral("Beta"));
+    scriptGate_->pass();
+    QTRY_VERIFY(d.dialog.isEnabled());
+    QCOMPARE(handler.seen().size(), 1);
+    const QStringList parts = handler.seen().constFirst().split(QStringLiteral("\n\n"));
+    QCOMPARE(parts.size(), 3);
+    QCOMPARE(parts.at(0), QStringLiteral("Error | Calibration failed."));
+    QCOMPARE(parts.at(1),
+             QStringLiteral("Error:The calibration process was aborted, since an error occurred during the "
+                            "execution of the script."));
+    QVERIFY2(parts.at(2).contains(QStringLiteral("No fixture is loaded")), qPrintable(parts.at(2)));
+
+    scriptGate_->outcome = ScriptGate::ThrowNonStandard;
+    d.button("pushButtonCalibrateFixture")->click();
+    QTRY_VERIFY(!d.dialog.isEnabled());
+    scriptGate_->pass();
+    QTRY_VERIFY(d.dialog.isEnabled());
+    QCOMPARE(handler.seen().value(1),
+             QStringLiteral("Error | Calibration failed.\n\nError:An unknown error occurred."));
+
+    scriptGate_->outcome = ScriptGate::RunScript;
+    d.button("pushButtonLoadFixture")->click();
+    d.button("pushButtonCalibrateFixture")->click();
+    QTRY_VERIFY(!d.dialog.isEnabled());
+    scriptGate_->pass();
+    QTRY_VERIFY(d.dialog.isEnabled());
+    QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
+    QCOMPARE(d.text("labelDateExpiration"), shortDate(QDate::currentDate().addDays(365)));
+    QVERIFY(!d.get<QLabel>("labelDateExpiration")->styleSheet().contains(QStringLiteral("red")));
+    QCOMPARE(handler.seen().size(), 2);
+}
+
+void FixtureManagerDialogTest::changesTheImage_data()
+{
+    QTest::addColumn<bool>("automaticLogin");
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("ordinary user") << false << false;
+    QTest::newRow("automatic-login user confirming") << true << true;
+    QTest::newRow("automatic-login user refusing the password") << true << false;
+}
+
+void FixtureManagerDialogTest::changesTheImage()
+{
+    QFETCH(bool, automaticLogin);
+    QFETCH(bool, confirms);
+    quintel::uad::setFacts(true, 1, 1, automaticLogin, QStringLiteral("secret"));
+    int asked = 0;
+    quintel::uad::setPasswordPrompt([&](QWidget*) -> std::optional<QString> {
+        ++asked;
+        return confirms ? std::optional<QString>(QStringLiteral("secret")) : std::nullopt;
+    });
+    QImage picture(160, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = folder_->filePath(QStringLiteral("plate.png"));
+    QVERIFY(picture.save(path));
+
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Alpha"));
+    auto* image = d.button("pushButtonImage");
+    QCOMPARE(image->text(), noImageText);
+    QVERIFY(image->icon().isNull());
+
+    WindowHandler handler([&](QWidget* window) {
+        window->findChild<QLineEdit*>()->setText(path);
+        QMetaObject::invokeMethod(window, "accept");
+    });
+    image->click();
+
+    const bool changes = !automaticLogin || confirms;
+    QCOMPARE(asked, automaticLogin ? 1 : 0);
+    QCOMPARE(handler.seen(),
+             changes ? QStringList { QStringLiteral("Choose an image for the fixture") } : QStringList());
+    QCOMPARE(QString::fromStdString(stored(QStringLiteral("Alpha")).imagePath), changes ? path : QString());
+    QCOMPARE(image->icon().isNull(), !changes);
+    if (!changes)
+        return;
+    QCOMPARE(image->text(), QString());
+    const auto ninetyPercent
+        = [](const QSize& size) { return QSize(qRound(size.width() * 0.9), qRound(size.height() * 0.9)); };
+    QCOMPARE(image->iconSize(), ninetyPercent(image->size()));
+    const QSize before = image->size();
+    d.dialog.resize(d.dialog.size() + QSize(200, 150));
+    QTRY_VERIFY(image->size() != before);
+    QCOMPARE(image->iconSize(), ninetyPercent(image->size()));
+}
+
+void FixtureManagerDialogTest::shortcutAddsFixture()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    WindowHandler handler([](QWidget* window) {
+        window->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Delta"));
+        QMetaObject::invokeMethod(window, "accept");
+    });
+    // A button's shortcut clicks it a moment later, as a click by hand would.
+    QTest::keyClick(&d.dialog, Qt::Key_R, Qt::ControlModifier);
+    QTRY_COMPARE(handler.seen().size(), 1);
+    QVERIFY(storedNames().contains(QStringLiteral("Delta")));
+    QVERIFY(d.waitUntilSettled(4));
+    QCOMPARE(d.rowOf(QStringLiteral("Delta")), 3);
+}
+
+void FixtureManagerDialogTest::itemStructureMenuAndInspection()
+{
+    Dialog d;
+    // Room below the last fixture.
+    d.dialog.resize(1073, 1000);
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    auto* list = d.get<QListView>("listViewAvailableFixtures");
+    WindowHandler handler([](QWidget* window) {
+        if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QTimer::singleShot(0, menu, [menu] {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            return;
+        }
+        QMetaObject::invokeMethod(window, "reject");
+    });
+    const auto requestMenu = [&](const QPoint& position) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, position, list->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(list->viewport(), &request);
+    };
+
+    const QRect lastItem = list->visualRect(d.fixtures()->index(3, 0));
+    QVERIFY(lastItem.bottom() + 10 < list->viewport()->height());
+    requestMenu(QPoint(lastItem.center().x(), lastItem.bottom() + 10));
+    QCOMPARE(handler.seen(), QStringList());
+
+    requestMenu(list->visualRect(d.fixtures()->index(d.rowOf(QStringLiteral("Beta")), 0)).center());
+    QTRY_COMPARE(
+        handler.seen(),
+        (QStringList { QStringLiteral("menu | Show item structure"), QStringLiteral("Details of element \"Beta\"") }));
+
+    d.select(QStringLiteral("Gamma"));
+    d.button("pushButtonInspectFixture")->click();
+    QCOMPARE(handler.seen().value(2), QStringLiteral("Details of element \"Gamma\""));
+}
+
+void FixtureManagerDialogTest::helpOpensTheFirstFileFound_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the user's language") << "DE" << QStringList { "EN", "DE" } << "DE";
+    QTest::newRow("English without the user's language") << "FR" << QStringList { "EN", "DE" } << "EN";
+    QTest::newRow("German without English") << "FR" << QStringList { "DE" } << "DE";
+    QTest::newRow("a folder of that name does not count") << "EN" << QStringList { "EN/", "DE" } << "DE";
+    QTest::newRow("no help file") << "EN" << QStringList() << "";
+}
+
+void FixtureManagerDialogTest::helpOpensTheFirstFileFound()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    QDir help(folder_->filePath(QStringLiteral("help")));
+    for (const QString& file : files) {
+        const QString folder = file.section(QLatin1Char('/'), 0, 0);
+        QVERIFY(help.mkpath(folder));
+        if (file.endsWith(QLatin1Char('/'))) {
+            QVERIFY(help.mkpath(folder + QStringLiteral("/quinmeas.chm")));
+        } else {
+            QFile chm(help.filePath(folder + QStringLiteral("/quinmeas.chm")));
+            QVERIFY(chm.open(QIODevice::WriteOnly));
+        }
+    }
+    Dialog d;
+    quintel::user::setLanguage(language);
+    quintel::help::clearRequests();
+    qobject_cast<QPushButton*>(d.get<QTabWidget>("tabWidget")->cornerWidget(Qt::TopRightCorner))->click();
+    quintel::user::setLanguage(QStringLiteral("EN"));
+
+    QStringList requests;
+    for (const quintel::help::Request& request : quintel::help::requests()) {
+        QString line = QDir(folder_->path()).relativeFilePath(QString::fromLocal8Bit(request.file.c_str()));
+        if (request.command == HH_DISPLAY_TOC)
+            line += QStringLiteral(" contents");
+        if (request.command == HH_KEYWORD_LOOKUP)
+            line += QStringLiteral(" keyword ") + QString::fromStdString(request.keyword)
+                + (request.indexOnFail ? QStringLiteral(", index on fail") : QString());
+        requests << line;
+    }
+    QStringList expected;
+    if (!opened.isEmpty()) {
+        const QString file = QStringLiteral("help/%1/quinmeas.chm").arg(opened);
+        expected << file + QStringLiteral(" contents")
+                 << file + QStringLiteral(" keyword FIXTURE MANAGER, index on fail");
+    }
+    QCOMPARE(requests, expected);
+}
+
+QTEST_MAIN(FixtureManagerDialogTest)
+#include "tst_fixturemanagerdialog.moc"
