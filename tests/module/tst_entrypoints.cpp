@@ -1,5 +1,5 @@
+#include "CommandModule.h"
 #include "ModalAnswerer.h"
-#include "ModuleEntryPoints.h"
 #include "QtOptaskGeneric.h"
 #include "Quinteluser.h"
 #include "TraceCapture.h"
@@ -22,14 +22,16 @@ private slots:
     void refusesWithoutLogin();
 
 private:
-    ModuleEntryPoints module_;
+    // The module loaded as the host loads it: by file, its entry points resolved by name.
+    CommandModule module_ { QStringLiteral(FM_MODULE_PATH) };
 };
 
 void EntryPointsTest::initTestCase()
 {
     quintel::user::setLanguage(QStringLiteral("EN"));
     quintel::uad::setFacts(false, 1, 1);
-    QVERIFY(module_.load());
+    QString error;
+    QVERIFY2(module_.load(&error), qPrintable(error));
 }
 
 void EntryPointsTest::exportsExactlyTheEntryPoints()

@@ -2,7 +2,7 @@
 #include "FixtureCommands.h"
 #include "MdbDemo.h"
 #include "ModalAnswerer.h"
-#include "ModuleEntryPoints.h"
+#include "CommandModule.h"
 #include "Quinteluser.h"
 #include "TraceCapture.h"
 #include "Uad.h"
@@ -38,7 +38,8 @@ private:
     };
     void watch(DialogWatch& watch, const std::function<bool(QDialog*, int rows)>& close);
 
-    ModuleEntryPoints module_;
+    // The module loaded as the host loads it: by file, its entry points resolved by name.
+    CommandModule module_ { QStringLiteral(FM_MODULE_PATH) };
     QTemporaryDir folder_;
     // The empty row and one row per fixture.
     int fixtureRows_ = 0;
@@ -56,7 +57,8 @@ void LoggedInRunTest::initTestCase()
     fixtureRows_ = 1 + mdbdemo::writeDemo(database, options).fixtures;
     quintel::commands::registerFixtureCommands();
     quintel::uad::setFacts(true, 1, 1);
-    QVERIFY(module_.load());
+    QString error;
+    QVERIFY2(module_.load(&error), qPrintable(error));
 }
 
 void LoggedInRunTest::watch(DialogWatch& watch, const std::function<bool(QDialog*, int)>& close)
