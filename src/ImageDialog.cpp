@@ -81,6 +81,13 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
     setFilename(lineEdit->text());
 }
 
+// The field loses its focus while the base classes delete it, and its
+// editingFinished must not reach this dialog once it is no longer one.
+ImageDialog::~ImageDialog()
+{
+    fileField_->getLineEdit()->disconnect(this);
+}
+
 QString ImageDialog::filename() const
 {
     return fileField_->getLineEdit()->text();

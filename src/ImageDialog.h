@@ -32,6 +32,7 @@ class ImageDialog : public QDialog
 
 public:
     explicit ImageDialog(const QString& path, QWidget* parent = nullptr);
+    ~ImageDialog() override;
 
     QString filename() const;
     // Shows the image and puts its absolute path into the file field.
