@@ -1,6 +1,7 @@
 #include "FixtureManagerDialog.h"
 #include "ui_FixtureManagerDialog.h"
 
+#include "AddFilterDialog.h"
 #include "Diagnostics.h"
 #include "FixtureCalibration.h"
 #include "FixtureGroupSortFilterProxyModel.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -223,17 +225,32 @@ void FixtureManagerDialog::connectSignals()
             showError(e, tr("The fixture groups could not be loaded..txt"));
         }
     });
+    connect(ui->pushButtonDeleteGroup, &QPushButton::clicked, this, &FixtureManagerDialog::deleteSelectedGroup);
+    connect(ui->pushButtonAddGroup, &QPushButton::clicked, this, &FixtureManagerDialog::addGroup);
+    // Its "Ctrl+R" is also the shortcut of the add-fixture button; each button
+    // takes it only while its own tab is shown.
+    connect(ui->pushButtonAddToGroup, &QPushButton::clicked, this, &FixtureManagerDialog::addSelectedItemToGroup);
+    connect(ui->pushButtonRemoveFromGroup, &QPushButton::clicked, this,
+            &FixtureManagerDialog::removeSelectedItemFromGroup);
 
     connect(ui->listViewAvailableFixtures, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { showFixtureStructureMenu(ui->listViewAvailableFixtures, position); });
     connect(ui->listViewAvailableFixtures2, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { showFixtureStructureMenu(ui->listViewAvailableFixtures2, position); });
+    connect(ui->treeViewGroups, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showGroupStructureMenu(ui->treeViewGroups, position); });
+    connect(ui->listViewGroups, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { showGroupStructureMenu(ui->listViewGroups, position); });
     connect(ui->pushButtonInspectFixture, &QPushButton::clicked, this, &FixtureManagerDialog::inspectSelectedFixture);
+    connect(ui->pushButtonMoveUp, &QPushButton::clicked, this, [this] { moveSelectedItem(false); });
+    connect(ui->pushButtonMoveDown, &QPushButton::clicked, this, [this] { moveSelectedItem(true); });
 
     connect(new QShortcut(QKeySequence::Refresh, this), &QShortcut::activated, this, &FixtureManagerDialog::reloadAll);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             &FixtureManagerDialog::showHelp);
     connect(helpButton, &QPushButton::clicked, this, &FixtureManagerDialog::showHelp);
+    connect(ui->pushButtonAddFilter, &QPushButton::clicked, this, [this] { editFilter(false); });
+    connect(ui->pushButtonEditFilter, &QPushButton::clicked, this, [this] { editFilter(true); });
 
     connect(ui->pushButtonCalibrateFixture, &QPushButton::clicked, this,
             &FixtureManagerDialog::calibrateSelectedFixture);
@@ -250,6 +267,9 @@ void FixtureManagerDialog::connectSignals()
     connect(ui->tabWidgetFixturesGroups, &QTabWidget::currentChanged, this, &FixtureManagerDialog::updateButtons);
     connect(ui->tabWidget, &QTabWidget::currentChanged, this, &FixtureManagerDialog::onMainTabChanged,
             Qt::DirectConnection);
+    // Searching filters the tree once: the proxy applies the text, sorts the
+    // groups that come back in and announces the end, on which the tree is
+    // expanded again.
     connect(ui->lineEditSearch, &QLineEdit::textChanged, groupProxy, &FixtureGroupSortFilterProxyModel::setSearchText);
 }
 
@@ -323,12 +343,8 @@ void FixtureManagerDialog::updateButtons()
         }
     }
 
-    QModelIndex candidate;
-    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabAvailableFixtures)
-        candidate = ui->listViewAvailableFixtures2->currentIndex();
-    else if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabGroups)
-        candidate = groupProxy->mapToSource(ui->listViewGroups->currentIndex());
-    setWidgetEnabled(ui->pushButtonAddToGroup, groupModel->canAddToGroup(candidate, groupProxy->mapToSource(group)));
+    setWidgetEnabled(ui->pushButtonAddToGroup,
+                     groupModel->canAddToGroup(groupCandidate(), groupProxy->mapToSource(group)));
 
     if (!fixtureModel)
         return;
@@ -542,11 +558,8 @@ void FixtureManagerDialog::deleteSelectedFixture()
     const QPersistentModelIndex current = fixtureSelection->currentIndex();
     if (!current.isValid())
         return;
-    const int answer = QMessageBox::question(
-        this, tr("Confirmation required.txt"),
-        tr("Please confirm the deletion of fixture \"%1\"..txt").arg(current.data(Qt::DisplayRole).toString()),
-        tr("Delete.txt"), tr("Cancel.txt"), QString(), 1, 1);
-    if (answer != 0)
+    if (!confirmDeletion(
+            tr("Please confirm the deletion of fixture \"%1\"..txt").arg(current.data(Qt::DisplayRole).toString())))
         return;
     const int row = current.row();
     fixtureModel->deleteFixture(current);
@@ -578,11 +591,157 @@ void FixtureManagerDialog::inspectSelectedFixture()
 
 void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const QString& id)
 {
+    execStructureMenu(position, [this, id] { showInspection(id); });
+}
+
+void FixtureManagerDialog::execStructureMenu(const QPoint& position, const std::function<void()>& inspect)
+{
     QMenu menu(this);
     QAction* showStructure = menu.addAction(QIcon(QStringLiteral(":/symbols/inspect")), tr("Show item structure.txt"));
     showStructure->setShortcut(QKeySequence());
-    connect(showStructure, &QAction::triggered, this, [this, id] { showInspection(id); });
+    connect(showStructure, &QAction::triggered, this, inspect);
     menu.exec(position);
+}
+
+void FixtureManagerDialog::addGroup()
+{
+    bool accepted = false;
+    const QString name
+        = QInputDialog::getText(this, tr("Please enter a name for the new group.txt"), tr("Group name:.txt"),
+                                QLineEdit::Normal, QString(), &accepted, Qt::Window);
+    if (!accepted || name.isEmpty())
+        return;
+    try {
+        groupModel->insertGroup(name);
+    } catch (const std::exception& e) {
+        showError(e, tr("The group could not be created..txt"));
+        return;
+    }
+    groupProxy->invalidate();
+}
+
+void FixtureManagerDialog::deleteSelectedGroup()
+{
+    const QModelIndex group = groupModel->topLevelIndex(groupProxy->mapToSource(ui->treeViewGroups->currentIndex()));
+    if (!group.isValid())
+        return;
+    if (!confirmDeletion(
+            tr("Please confirm the deletion of group \"%1\"..txt").arg(group.data(Qt::DisplayRole).toString())))
+        return;
+    try {
+        groupModel->removeItem(group);
+    } catch (const std::exception& e) {
+        showError(e, tr("The group could not be deleted..txt"));
+    }
+}
+
+void FixtureManagerDialog::addSelectedItemToGroup()
+{
+    const QModelIndex target = groupProxy->mapToSource(ui->treeViewGroups->currentIndex());
+    const QModelIndex candidate = groupCandidate();
+    QModelIndex member;
+    if (target.isValid() && candidate.isValid()) {
+        const QString id = candidate.model() == groupModel ? groupModel->groupIdOf(candidate)
+                                                           : fixtureModel->fixture(candidate).uuid;
+        if (!id.isEmpty()) {
+            try {
+                const auto invalidGroup = [] {
+                    return std::runtime_error(tr("Invalid group index..txt").toUtf8().toStdString());
+                };
+                const QModelIndex group = groupModel->topLevelIndex(target);
+                if (!group.isValid())
+                    throw invalidGroup();
+                const QString groupId = group.sibling(group.row(), 1).data().toString();
+                const int position = groupModel->addItemToGroup(groupId, QStringLiteral("id"), id);
+                if (position < 0)
+                    throw invalidGroup();
+                groupModel->reloadGroup(group);
+                member = groupModel->index(position, 0, group);
+            } catch (const std::exception& e) {
+                showError(e, tr("The item could not be added to the group..txt"));
+            }
+        }
+    }
+    const QModelIndex shown = groupProxy->mapFromSource(member);
+    if (QItemSelectionModel* selection = ui->treeViewGroups->selectionModel()) {
+        selection->select(QItemSelection(shown, shown.sibling(shown.row(), 2)), QItemSelectionModel::ClearAndSelect);
+        selection->setCurrentIndex(shown, QItemSelectionModel::Select);
+    }
+    updateButtons();
+}
+
+void FixtureManagerDialog::removeSelectedItemFromGroup()
+{
+    if (!ui->treeViewGroups->selectionModel())
+        return;
+    try {
+        groupModel->removeItem(groupProxy->mapToSource(ui->treeViewGroups->currentIndex()));
+    } catch (const std::exception& e) {
+        showError(e, tr("The item could not be removed from the group..txt"));
+    }
+}
+
+void FixtureManagerDialog::moveSelectedItem(bool down)
+{
+    QItemSelectionModel* selection = ui->treeViewGroups->selectionModel();
+    if (!selection)
+        return;
+    try {
+        selection->setCurrentIndex(groupProxy->moveItem(selection->currentIndex(), down),
+                                   QItemSelectionModel::ClearAndSelect);
+    } catch (const std::exception& e) {
+        showError(e, tr("The item could not be moved..txt"));
+    }
+}
+
+void FixtureManagerDialog::editFilter(bool edit)
+{
+    if (!ui->treeViewGroups->selectionModel())
+        return;
+    // The filter dialog runs an event loop, in which the tree may be rebuilt.
+    const QPersistentModelIndex item = groupProxy->mapToSource(ui->treeViewGroups->currentIndex());
+    FixtureGroupModel::Member filter;
+    if (edit) {
+        try {
+            filter = FixtureGroupModel::itemMember(item);
+        } catch (const std::exception& e) {
+            showError(e, tr("Could not edit filter..txt"));
+            return;
+        }
+    }
+
+    QStringList names;
+    QStringList identNumbers;
+    for (int row = 0; row < fixtureModel->rowCount(); ++row) {
+        names << fixtureModel->index(row, FixtureViewModel::NameColumn).data().toString();
+        identNumbers << fixtureModel->index(row, FixtureViewModel::IdentNumberColumn).data().toString();
+    }
+    AddFilterDialog filterDialog(this, filter);
+    filterDialog.setNameProposals(names);
+    filterDialog.setIdentNumberProposals(identNumbers);
+    if (filterDialog.exec() != QDialog::Accepted)
+        return;
+    filter = filterDialog.filter();
+
+    if (edit) {
+        try {
+            groupModel->replaceFilter(item, filter);
+        } catch (const std::exception& e) {
+            showError(e, tr("Could not edit filter..txt"));
+        }
+        return;
+    }
+    const QModelIndex group = groupModel->topLevelIndex(item);
+    const QString groupId = group.sibling(group.row(), 1).data().toString();
+    if (!group.isValid() || groupId.isEmpty())
+        return;
+    try {
+        groupModel->addItemToGroup(groupId, QString::fromLocal8Bit(filter.first.c_str()),
+                                   QString::fromLocal8Bit(filter.second.c_str()));
+        groupModel->reloadGroup(group);
+    } catch (const std::exception& e) {
+        showError(e, tr("Could not add filter..txt"));
+    }
 }
 
 void FixtureManagerDialog::showFixtureStructureMenu(QAbstractItemView* view, const QPoint& position)
@@ -593,14 +752,46 @@ void FixtureManagerDialog::showFixtureStructureMenu(QAbstractItemView* view, con
     showItemStructureMenu(view->viewport()->mapToGlobal(position), fixtureModel->fixture(index).uuid);
 }
 
-void FixtureManagerDialog::showInspection(const QString& id)
+void FixtureManagerDialog::showGroupStructureMenu(QAbstractItemView* view, const QPoint& position)
+{
+    const QModelIndex index = view->indexAt(position);
+    if (!index.isValid())
+        return;
+    const QPoint globalPosition = view->viewport()->mapToGlobal(position);
+    // A filter is no element of its own: its structure is the elements it selects.
+    if (FixtureGroupModel::itemType(index) == FixtureGroupModel::FilterItem) {
+        const FixtureGroupModel::Member filter = FixtureGroupModel::itemMember(index);
+        execStructureMenu(globalPosition, [this, filter] { showInspection(filter.first, filter.second); });
+        return;
+    }
+    showItemStructureMenu(globalPosition, index.sibling(index.row(), 1).data().toString());
+}
+
+template<typename... Source>
+void FixtureManagerDialog::showInspection(const Source&... source)
 {
     try {
-        InspectionDialog inspection(id, this);
+        InspectionDialog inspection(source..., this);
         inspection.exec();
     } catch (const std::exception& e) {
         showError(e, tr("The item structure could not be shown..txt"));
     }
+}
+
+bool FixtureManagerDialog::confirmDeletion(const QString& question)
+{
+    return QMessageBox::question(this, tr("Confirmation required.txt"), question, tr("Delete.txt"), tr("Cancel.txt"),
+                                 QString(), 1, 1)
+        == 0;
+}
+
+QModelIndex FixtureManagerDialog::groupCandidate() const
+{
+    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabAvailableFixtures)
+        return ui->listViewAvailableFixtures2->currentIndex();
+    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabGroups)
+        return groupProxy->mapToSource(ui->listViewGroups->currentIndex());
+    return QModelIndex();
 }
 
 QModelIndex FixtureManagerDialog::loadedFixtureIndex() const

@@ -8,6 +8,7 @@
 #include <QPersistentModelIndex>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class FixtureGroupModel;
@@ -60,6 +61,15 @@ public:
     void inspectSelectedFixture();
     void showItemStructureMenu(const QPoint& position, const QString& id);
 
+    void addGroup();
+    void deleteSelectedGroup();
+    void addSelectedItemToGroup();
+    void removeSelectedItemFromGroup();
+    void moveSelectedItem(bool down);
+    // Adds a filter to the group of the tree's current item, or edits the
+    // current filter.
+    void editFilter(bool edit);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,7 +78,16 @@ private:
     void setUpMappers();
     void connectSignals();
     void showFixtureStructureMenu(QAbstractItemView* view, const QPoint& position);
-    void showInspection(const QString& id);
+    void showGroupStructureMenu(QAbstractItemView* view, const QPoint& position);
+    void execStructureMenu(const QPoint& position, const std::function<void()>& inspect);
+    // Shows the structure of an element id, or of the elements a filter (key,
+    // value) selects.
+    template<typename... Source>
+    void showInspection(const Source&... source);
+    bool confirmDeletion(const QString& question);
+    // The fixture or group that the add-to-group button would add: the current
+    // item of the list the inner tab shows, as an index of its own model.
+    QModelIndex groupCandidate() const;
     QModelIndex loadedFixtureIndex() const;
 
     std::unique_ptr<Ui::FixtureManagerDialog> ui;

@@ -333,6 +333,50 @@ Klicken Sie auf diese Schaltfläche, um ein Bild auszuwählen.</translation>
         <source>The item structure could not be shown..txt</source>
         <translation>Die Elementstruktur konnte nicht angezeigt werden.</translation>
     </message>
+    <message>
+        <source>Please enter a name for the new group.txt</source>
+        <translation>Bitte geben Sie einen Namen für die neue Gruppe ein</translation>
+    </message>
+    <message>
+        <source>Group name:.txt</source>
+        <translation>Gruppenname:</translation>
+    </message>
+    <message>
+        <source>The group could not be created..txt</source>
+        <translation>Die Gruppe konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Please confirm the deletion of group &quot;%1&quot;..txt</source>
+        <translation>Bitte bestätigen Sie das Löschen der Gruppe &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The group could not be deleted..txt</source>
+        <translation>Die Gruppe konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Invalid group index..txt</source>
+        <translation>Ungültiger Gruppenindex.</translation>
+    </message>
+    <message>
+        <source>The item could not be added to the group..txt</source>
+        <translation>Das Element konnte der Gruppe nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>The item could not be removed from the group..txt</source>
+        <translation>Das Element konnte nicht aus der Gruppe entfernt werden.</translation>
+    </message>
+    <message>
+        <source>The item could not be moved..txt</source>
+        <translation>Das Element konnte nicht verschoben werden.</translation>
+    </message>
+    <message>
+        <source>Could not edit filter..txt</source>
+        <translation>Der Filter konnte nicht bearbeitet werden.</translation>
+    </message>
+    <message>
+        <source>Could not add filter..txt</source>
+        <translation>Der Filter konnte nicht hinzugefügt werden.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

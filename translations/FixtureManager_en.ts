@@ -333,6 +333,50 @@ Click this button to select an image</translation>
         <source>The item structure could not be shown..txt</source>
         <translation>The item structure could not be shown.</translation>
     </message>
+    <message>
+        <source>Please enter a name for the new group.txt</source>
+        <translation>Please enter a name for the new group</translation>
+    </message>
+    <message>
+        <source>Group name:.txt</source>
+        <translation>Group name:</translation>
+    </message>
+    <message>
+        <source>The group could not be created..txt</source>
+        <translation>The group could not be created.</translation>
+    </message>
+    <message>
+        <source>Please confirm the deletion of group &quot;%1&quot;..txt</source>
+        <translation>Please confirm the deletion of group &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The group could not be deleted..txt</source>
+        <translation>The group could not be deleted.</translation>
+    </message>
+    <message>
+        <source>Invalid group index..txt</source>
+        <translation>Invalid group index.</translation>
+    </message>
+    <message>
+        <source>The item could not be added to the group..txt</source>
+        <translation>The item could not be added to the group.</translation>
+    </message>
+    <message>
+        <source>The item could not be removed from the group..txt</source>
+        <translation>The item could not be removed from the group.</translation>
+    </message>
+    <message>
+        <source>The item could not be moved..txt</source>
+        <translation>The item could not be moved.</translation>
+    </message>
+    <message>
+        <source>Could not edit filter..txt</source>
+        <translation>Could not edit filter.</translation>
+    </message>
+    <message>
+        <source>Could not add filter..txt</source>
+        <translation>Could not add filter.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -1,0 +1,723 @@
+#include "AddFilterDialog.h"
+#include "FixtureCommands.h"
+#include "FixtureGroupViewModel.h"
+#include "FixtureManager.h"
+#include "FixtureManagerDialog.h"
+#include "FixtureViewModel.h"
+#include "GroupTestSupport.h"
+#include "Quinteluser.h"
+#include "Translations.h"
+#include "Uad.h"
+
+#include <QAbstractItemModelTester>
+#include <QCompleter>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Hands every modal window and popup menu that opens while it lives to the
+// handler, once, and remembers what each showed: a message box as
+// "title | text", a menu as "menu | actions", any other window by its class.
+class ModalHandler : public QObject
+{
+public:
+    using Handler = std::function<void(QWidget*)>;
+
+    explicit ModalHandler(Handler handler)
+        : handler_(std::move(handler))
+    {
+        connect(&timer_, &QTimer::timeout, this, &ModalHandler::poll);
+        timer_.start(0);
+    }
+
+    QStringList seen() const { return seen_; }
+
+    static void click(QWidget* window, const QString& text)
+    {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->text() == text) {
+                button->click();
+                return;
+            }
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+
+private:
+    void poll()
+    {
+        QWidget* window = QApplication::activePopupWidget();
+        if (!window)
+            window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        for (const QPointer<QWidget>& handled : qAsConst(handled_)) {
+            if (handled == window)
+                return;
+        }
+        handled_.append(window);
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            seen_ << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        } else if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QStringList texts;
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+            seen_ << QStringLiteral("menu | ") + texts.join(QLatin1Char(','));
+        } else {
+            seen_ << QString::fromLatin1(window->metaObject()->className());
+        }
+        handler_(window);
+    }
+
+    Handler handler_;
+    QTimer timer_;
+    QList<QPointer<QWidget>> handled_;
+    QStringList seen_;
+};
+
+// Sets the filter dialog to a kind ("identno", "name" or "xquery") and value
+// and accepts it.
+void defineFilter(QWidget* window, const QString& kind, const QString& value)
+{
+    if (kind == QLatin1String("xquery")) {
+        window->findChild<QPushButton*>(QStringLiteral("pushButton_ExtraOptions"))->setChecked(true);
+        window->findChild<QRadioButton*>(QStringLiteral("radioButton_Query"))->setChecked(true);
+        window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Query"))->setPlainText(value);
+    } else {
+        const QString suffix = kind == QLatin1String("name") ? QStringLiteral("Name") : QStringLiteral("Identno");
+        window->findChild<QRadioButton*>(QStringLiteral("radioButton_") + suffix)->setChecked(true);
+        window->findChild<QLineEdit*>(QStringLiteral("lineEdit_") + suffix)->setText(value);
+    }
+    window->findChild<QPushButton*>(QStringLiteral("pushButton_OK"))->click();
+}
+
+} // namespace
+
+class GroupOperationsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addsToGroup_data();
+    void addsToGroup();
+    void groupNeverJoinsItself();
+    void addsGroup_data();
+    void addsGroup();
+    void deletesGroupOnlyWhenConfirmed_data();
+    void deletesGroupOnlyWhenConfirmed();
+    void removesWithoutConfirmation();
+    void movesMembers_data();
+    void movesMembers();
+    void searchKeepsTheTreeExpanded();
+    void filterDialogOffersEachFixtureOnce();
+    void addsAndEditsFilters_data();
+    void addsAndEditsFilters();
+    void groupStructureMenus();
+    void failingDatabaseIsReported_data();
+    void failingDatabaseIsReported();
+
+private:
+    void openDialog();
+    QTreeView* tree() const { return widget<QTreeView>("treeViewGroups"); }
+    QPushButton* button(const char* name) const { return widget<QPushButton>(name); }
+    template<typename Widget>
+    Widget* widget(const char* name) const
+    {
+        auto* found = dialog_->findChild<Widget*>(QLatin1String(name));
+        if (!found)
+            qFatal("The dialog has no %s", name);
+        return found;
+    }
+    // A tree row by "Group" or "Group/member text".
+    QModelIndex treeItem(const QString& path) const;
+    void selectInTree(const QString& path) const { tree()->setCurrentIndex(treeItem(path)); }
+    void chooseCandidate(const QString& candidate) const;
+    // One line per group as the tree shows it, in its order, "Alpha: #Vise,
+    // #Clamp 1, identno=ID-7", for comparison with storedGroups.
+    QStringList shownGroups() const;
+    // The database, read anew, holds what the tree shows.
+    bool storedAsShown() const;
+    QString currentPath() const;
+
+    std::unique_ptr<QTemporaryDir> userFolder_;
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<FixtureManagerDialog> dialog_;
+    std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+void GroupOperationsTest::init()
+{
+    userFolder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(userFolder_->isValid());
+    quintel::user::setUserFolder(userFolder_->path());
+    quintel::user::setLanguage(QStringLiteral("EN"));
+    quintel::translations::load();
+    quintel::uad::setFacts(true, 1, 1);
+    quintel::uad::setPasswordPrompt({});
+    db_ = std::make_unique<TestDatabase>();
+    writeGroups(*db_);
+    // Beta ends with the same filter as Alpha, so Alpha's last member cannot
+    // move down into it.
+    db_->add(db_->id(QStringLiteral("Beta")), "identno", "ID-7");
+    db_->commit();
+    quintel::commands::registerFixtureCommands();
+}
+
+void GroupOperationsTest::cleanup()
+{
+    tester_.reset();
+    dialog_.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    quintel::commands::unregisterFixtureCommands();
+    db_.reset();
+    userFolder_.reset();
+}
+
+void GroupOperationsTest::openDialog()
+{
+    dialog_ = std::make_unique<FixtureManagerDialog>(std::make_shared<FixtureManager>(), nullptr);
+    tester_ = std::make_unique<QAbstractItemModelTester>(tree()->model(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModel* fixtures = widget<QListView>("listViewAvailableFixtures2")->model();
+    const int count = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
+    // The candidates need their uuids, which come with the details.
+    QVERIFY(QTest::qWaitFor([&] {
+        if (fixtures->rowCount() != count + 1)
+            return false;
+        for (int row = 1; row <= count; ++row) {
+            if (fixtures->index(row, FixtureViewModel::UuidColumn).data().toString().isEmpty())
+                return false;
+        }
+        return true;
+    }));
+}
+
+QModelIndex GroupOperationsTest::treeItem(const QString& path) const
+{
+    const QAbstractItemModel* model = tree()->model();
+    QModelIndex item;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        item = model->match(model->index(0, 0, item), Qt::DisplayRole, part, 1, Qt::MatchExactly).value(0);
+        if (!item.isValid())
+            qWarning("The tree has no %s", qPrintable(path));
+    }
+    return item;
+}
+
+void GroupOperationsTest::chooseCandidate(const QString& candidate) const
+{
+    const QString kind = candidate.section(QLatin1Char(' '), 0, 0);
+    const QString name = candidate.section(QLatin1Char(' '), 1);
+    auto* inner = widget<QTabWidget>("tabWidgetFixturesGroups");
+    auto* list = widget<QListView>(kind == QLatin1String("fixture") ? "listViewAvailableFixtures2" : "listViewGroups");
+    inner->setCurrentWidget(widget<QWidget>(kind == QLatin1String("fixture") ? "tabAvailableFixtures" : "tabGroups"));
+    const QModelIndexList found
+        = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(candidate));
+    list->setCurrentIndex(found.constFirst());
+}
+
+QStringList GroupOperationsTest::shownGroups() const
+{
+    const QAbstractItemModel* model = tree()->model();
+    QStringList lines;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex group = model->index(row, 0);
+        QStringList members;
+        for (int child = 0; child < model->rowCount(group); ++child) {
+            const QModelIndex member = model->index(child, 0, group);
+            const QString key = member.data(MemberKeyRole).toString();
+            const QString value = member.data(MemberValueRole).toString();
+            members << (key == QLatin1String("id") ? value : key + QLatin1Char('=') + value);
+        }
+        lines << db_->readable(group.data().toString() + QStringLiteral(": ") + members.join(QStringLiteral(", ")));
+    }
+    return lines;
+}
+
+bool GroupOperationsTest::storedAsShown() const
+{
+    QStringList stored = storedGroups(*db_);
+    stored.sort();
+    // The tree is sorted by group name again on the pass of the event loop
+    // after a change; groups of the same name may come in either order.
+    const auto sameAsStored = [&] {
+        QStringList shown = shownGroups();
+        QStringList names;
+        for (const QString& line : shown)
+            names << line.section(QLatin1Char(':'), 0, 0);
+        shown.sort();
+        return std::is_sorted(names.cbegin(), names.cend()) && shown == stored;
+    };
+    if (QTest::qWaitFor(sameAsStored))
+        return true;
+    qWarning("Stored:\n%s\nShown:\n%s", qPrintable(stored.join(QLatin1Char('\n'))),
+             qPrintable(shownGroups().join(QLatin1Char('\n'))));
+    return false;
+}
+
+QString GroupOperationsTest::currentPath() const
+{
+    const QModelIndex current = tree()->currentIndex();
+    if (!current.isValid())
+        return QString();
+    const QString text = current.sibling(current.row(), 0).data().toString();
+    return current.parent().isValid() ? current.parent().data().toString() + QLatin1Char('/') + text : text;
+}
+
+void GroupOperationsTest::addsToGroup_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<bool>("byShortcut");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("member");
+    QTest::newRow("fixture to an empty group")
+        << "Empty" << "fixture Jig" << false << "Empty: #Jig" << "Empty/Jig";
+    QTest::newRow("fixture behind a member's group")
+        << "Gamma/Clamp 1" << "fixture Vise" << false << "Gamma: #Jig, #Clamp 1, #Vise" << "Gamma/Vise";
+    QTest::newRow("group from the groups list")
+        << "Gamma" << "group Beta" << false << "Gamma: #Jig, #Clamp 1, #Beta" << "Gamma/Beta";
+    QTest::newRow("by Ctrl+R on the groups tab")
+        << "Empty" << "fixture Clamp 2" << true << "Empty: #Clamp 2" << "Empty/Clamp 2";
+}
+
+void GroupOperationsTest::addsToGroup()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, candidate);
+    QFETCH(bool, byShortcut);
+    QFETCH(QString, group);
+    QFETCH(QString, member);
+    openDialog();
+    if (byShortcut) {
+        widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    }
+    chooseCandidate(candidate);
+    selectInTree(target);
+    QVERIFY(button("pushButtonAddToGroup")->isEnabled());
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(tree()->model());
+    QSignalSpy treeChanged(qobject_cast<FixtureGroupModel*>(proxy->sourceModel()), &FixtureGroupModel::treeChanged);
+    const int fixtureCount = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
+
+    if (byShortcut)
+        QTest::keyClick(dialog_.get(), Qt::Key_R, Qt::ControlModifier);
+    else
+        button("pushButtonAddToGroup")->click();
+
+    QTRY_VERIFY(shownGroups().contains(group));
+    QVERIFY(storedAsShown());
+    QCOMPARE(static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size()), fixtureCount);
+    // Still so once the tree has been sorted and expanded again.
+    QTRY_COMPARE(treeChanged.count(), 1);
+    QCOMPARE(currentPath(), member);
+    QList<int> selectedColumns;
+    for (const QModelIndex& selected : tree()->selectionModel()->selectedIndexes()) {
+        QCOMPARE(selected.row(), tree()->currentIndex().row());
+        QCOMPARE(selected.parent(), tree()->currentIndex().parent());
+        selectedColumns << selected.column();
+    }
+    std::sort(selectedColumns.begin(), selectedColumns.end());
+    QCOMPARE(selectedColumns, (QList<int> { 0, 1, 2 }));
+    // The same candidate again would be a duplicate.
+    selectInTree(group.section(QLatin1Char(':'), 0, 0));
+    QVERIFY(!button("pushButtonAddToGroup")->isEnabled());
+}
+
+void GroupOperationsTest::groupNeverJoinsItself()
+{
+    openDialog();
+    chooseCandidate(QStringLiteral("group Beta"));
+    selectInTree(QStringLiteral("Beta/Clamp 1"));
+    QVERIFY(!button("pushButtonAddToGroup")->isEnabled());
+    const QStringList before = shownGroups();
+
+    ModalHandler handler([](QWidget* window) { ModalHandler::click(window, QStringLiteral("OK")); });
+    dialog_->addSelectedItemToGroup();
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
+                                                          "Error:A group must not contain itself.") });
+    QCOMPARE(shownGroups(), before);
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::addsGroup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QStringList>("groups");
+    const QStringList existing { "Alpha", "Beta", "Empty", "Gamma" };
+    QTest::newRow("confirmed") << "Delta" << true << QStringList { "Alpha", "Beta", "Delta", "Empty", "Gamma" };
+    QTest::newRow("same name as another") << "Beta" << true
+                                          << QStringList { "Alpha", "Beta", "Beta", "Empty", "Gamma" };
+    QTest::newRow("cancelled") << "Delta" << false << existing;
+    QTest::newRow("empty name") << "" << true << existing;
+}
+
+void GroupOperationsTest::addsGroup()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, confirmed);
+    QFETCH(QStringList, groups);
+    openDialog();
+    QString title;
+    QString label;
+    ModalHandler handler([&](QWidget* window) {
+        auto* input = qobject_cast<QInputDialog*>(window);
+        QVERIFY(input);
+        title = input->windowTitle();
+        label = input->labelText();
+        input->setTextValue(name);
+        if (confirmed)
+            input->accept();
+        else
+            input->reject();
+    });
+    button("pushButtonAddGroup")->click();
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("QInputDialog") });
+    QCOMPARE(title, QStringLiteral("Please enter a name for the new group"));
+    QCOMPARE(label, QStringLiteral("Group name:"));
+
+    QStringList shown;
+    for (const QString& line : shownGroups())
+        shown << line.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(shown, groups);
+    QVERIFY(storedAsShown());
+    QCOMPARE(widget<QListView>("listViewGroups")->model()->rowCount(), groups.size());
+}
+
+void GroupOperationsTest::deletesGroupOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("groups");
+    const QStringList all { "Alpha", "Beta", "Empty", "Gamma" };
+    QTest::newRow("Delete") << "Delete" << QStringList { "Alpha", "Beta", "Empty" };
+    QTest::newRow("Cancel") << "Cancel" << all;
+    QTest::newRow("Escape") << "" << all;
+}
+
+void GroupOperationsTest::deletesGroupOnlyWhenConfirmed()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, groups);
+    openDialog();
+    selectInTree(QStringLiteral("Gamma"));
+    ModalHandler handler([&](QWidget* window) {
+        if (answer.isEmpty())
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            ModalHandler::click(window, answer);
+    });
+    button("pushButtonDeleteGroup")->click();
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral(
+                                 "Confirmation required | Please confirm the deletion of group \"Gamma\".") });
+    QVERIFY(storedAsShown());
+    QStringList shown;
+    for (const QString& line : shownGroups())
+        shown << line.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(shown, groups);
+}
+
+void GroupOperationsTest::removesWithoutConfirmation()
+{
+    openDialog();
+    selectInTree(QStringLiteral("Alpha/Beta"));
+    ModalHandler handler([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+    button("pushButtonRemoveFromGroup")->click();
+    QCOMPARE(handler.seen(), QStringList());
+    QVERIFY(shownGroups().contains(QStringLiteral("Alpha: #Vise, #Clamp 1, identno=ID-7")));
+    // The group itself lives on.
+    QVERIFY(treeItem(QStringLiteral("Beta")).isValid());
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::movesMembers_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("current");
+    // Shown in this order: Alpha, Beta, Empty, Gamma.
+    const QStringList unchanged { "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7",
+                                  "Beta: #Clamp 2, #Clamp 1, identno=ID-7", "Empty: ", "Gamma: #Jig, #Clamp 1" };
+    const auto row = [&](const char* name, const char* item, bool down, QMap<int, QString> changes,
+                         const char* current) {
+        QStringList groups = unchanged;
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            groups[it.key()] = it.value();
+        QTest::newRow(name) << QString(item) << down << groups << QString(current);
+    };
+    row("down within a group", "Alpha/Vise", true, { { 0, "Alpha: #Clamp 1, #Vise, #Beta, identno=ID-7" } },
+        "Alpha/Vise");
+    row("up within a group", "Beta/Clamp 1", false, { { 1, "Beta: #Clamp 1, #Clamp 2, identno=ID-7" } },
+        "Beta/Clamp 1");
+    row("first member up into the group above", "Beta/Clamp 2", false,
+        { { 0, "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7, #Clamp 2" }, { 1, "Beta: #Clamp 1, identno=ID-7" } },
+        "Alpha/Clamp 2");
+    row("last member down into an empty group", "Beta/identno = ID-7", true,
+        { { 1, "Beta: #Clamp 2, #Clamp 1" }, { 2, "Empty: identno=ID-7" } }, "Empty/identno = ID-7");
+    row("first member up into an empty group", "Gamma/Jig", false,
+        { { 2, "Empty: #Jig" }, { 3, "Gamma: #Clamp 1" } }, "Empty/Jig");
+    // The buttons are disabled; pressed anyway, the move changes nothing or is
+    // refused with an error box.
+    row("first member of the first group up", "Alpha/Vise", false, {}, "Alpha/Vise");
+    row("last member of the last group down", "Gamma/Clamp 1", true, {}, "Gamma/Clamp 1");
+    row("last member down into a group holding it", "Alpha/identno = ID-7", true, {}, "Alpha/identno = ID-7");
+}
+
+void GroupOperationsTest::movesMembers()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, down);
+    QFETCH(QStringList, groups);
+    QFETCH(QString, current);
+    openDialog();
+    const QStringList before = shownGroups();
+    selectInTree(item);
+    QPushButton* move = button(down ? "pushButtonMoveDown" : "pushButtonMoveUp");
+    const bool possible = groups != before;
+    QCOMPARE(move->isEnabled(), possible);
+
+    ModalHandler handler([](QWidget* window) { ModalHandler::click(window, QStringLiteral("OK")); });
+    if (possible)
+        move->click();
+    else
+        dialog_->moveSelectedItem(down);
+
+    QCOMPARE(shownGroups(), groups);
+    QVERIFY(storedAsShown());
+    QCOMPARE(currentPath(), current);
+    QVERIFY(tree()->selectionModel()->isSelected(tree()->currentIndex()));
+    const bool refused = item == QLatin1String("Alpha/identno = ID-7");
+    QCOMPARE(handler.seen(), refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
+                                                                    "Error:The group already contains this item.") }
+                                     : QStringList());
+}
+
+void GroupOperationsTest::searchKeepsTheTreeExpanded()
+{
+    openDialog();
+    auto* search = widget<QLineEdit>("lineEditSearch");
+    auto* groupList = widget<QListView>("listViewGroups");
+    const auto allExpanded = [this] {
+        for (int row = 0; row < tree()->model()->rowCount(); ++row) {
+            if (!tree()->isExpanded(tree()->model()->index(row, 0)))
+                return false;
+        }
+        return true;
+    };
+
+    QTest::keyClicks(search, QStringLiteral("cLAMP 2"));
+    QCOMPARE(shownGroups(), QStringList { QStringLiteral("Beta: #Clamp 2") });
+    QCOMPARE(groupList->model()->rowCount(), 1);
+    QVERIFY(allExpanded());
+    QVERIFY(tree()->isHeaderHidden());
+    QVERIFY(tree()->isColumnHidden(1) && tree()->isColumnHidden(2));
+
+    search->clear();
+    QCOMPARE(shownGroups().size(), 4);
+    QVERIFY(shownGroups().constFirst().startsWith(QStringLiteral("Alpha:")));
+    QVERIFY(allExpanded());
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::filterDialogOffersEachFixtureOnce()
+{
+    // A lower-case name sorts after the upper-case ones; an ident number used
+    // twice is offered once.
+    db_->fixture("anvil", "ID-1");
+    db_->commit();
+    openDialog();
+    selectInTree(QStringLiteral("Empty"));
+    QStringList names;
+    QStringList identNumbers;
+    bool completersFit = false;
+    ModalHandler handler([&](QWidget* window) {
+        const auto proposals = [window](const char* field) {
+            QCompleter* completer = window->findChild<QLineEdit*>(QLatin1String(field))->completer();
+            return completer ? qobject_cast<QStringListModel*>(completer->model())->stringList() : QStringList();
+        };
+        names = proposals("lineEdit_Name");
+        identNumbers = proposals("lineEdit_Identno");
+        completersFit = true;
+        for (const char* field : { "lineEdit_Name", "lineEdit_Identno" }) {
+            QCompleter* completer = window->findChild<QLineEdit*>(QLatin1String(field))->completer();
+            completersFit = completersFit && completer->parent() == window
+                && completer->caseSensitivity() == Qt::CaseInsensitive
+                && completer->completionMode() == QCompleter::UnfilteredPopupCompletion
+                && completer->filterMode() == Qt::MatchStartsWith;
+        }
+        ModalHandler::click(window, QStringLiteral("Cancel"));
+    });
+    button("pushButtonAddFilter")->click();
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("AddFilterDialog") });
+    // The empty row of the fixture list has an empty name and ident number.
+    QCOMPARE(names, (QStringList { "", "Clamp 1", "Clamp 2", "Jig", "Vise", "anvil" }));
+    QCOMPARE(identNumbers, (QStringList { "", "ID-1", "ID-2", "ID-3", "ID-4" }));
+    QVERIFY(completersFit);
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::addsAndEditsFilters_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("group");
+    const QString query = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' and mdb:name='Jig']");
+    QTest::newRow("add by ident number") << "Empty" << false << "identno" << "ID-4" << "Empty: identno=ID-4";
+    QTest::newRow("add by name to a member's group")
+        << "Gamma/Jig" << false << "name" << "Vise" << "Gamma: #Jig, #Clamp 1, name=Vise";
+    QTest::newRow("add by query") << "Empty" << false << "xquery" << query << "Empty: xquery=" + query;
+    QTest::newRow("edit to another ident number")
+        << "Alpha/identno = ID-7" << true << "identno" << "ID-2" << "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-2";
+    QTest::newRow("edit to a name") << "Alpha/identno = ID-7" << true << "name" << "Jig"
+                                    << "Alpha: #Vise, #Clamp 1, #Beta, name=Jig";
+    QTest::newRow("edit to a query") << "Alpha/identno = ID-7" << true << "xquery" << query
+                                     << "Alpha: #Vise, #Clamp 1, #Beta, xquery=" + query;
+}
+
+void GroupOperationsTest::addsAndEditsFilters()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, edit);
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    QFETCH(QString, group);
+    openDialog();
+    selectInTree(item);
+    QPushButton* filterButton = button(edit ? "pushButtonEditFilter" : "pushButtonAddFilter");
+    QVERIFY(filterButton->isEnabled());
+    CXmlDB::Member offered;
+    ModalHandler handler([&](QWidget* window) {
+        offered = qobject_cast<AddFilterDialog*>(window)->filter();
+        defineFilter(window, kind, value);
+    });
+    filterButton->click();
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("AddFilterDialog") });
+    if (edit)
+        QCOMPARE(offered, CXmlDB::Member("identno", "ID-7"));
+    QTRY_VERIFY(shownGroups().contains(group));
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::groupStructureMenus()
+{
+    openDialog();
+    dialog_->resize(1073, 1000);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    ModalHandler handler([](QWidget* window) {
+        if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QTimer::singleShot(0, menu, [menu] {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+            return;
+        }
+        QMetaObject::invokeMethod(window, "reject");
+    });
+    const auto requestMenu = [](QAbstractItemView* view, const QPoint& position) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, position, view->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(view->viewport(), &request);
+    };
+    auto* groupList = widget<QListView>("listViewGroups");
+    widget<QTabWidget>("tabWidgetFixturesGroups")->setCurrentWidget(widget<QWidget>("tabGroups"));
+
+    const QRect lastGroup = groupList->visualRect(groupList->model()->index(3, 0));
+    requestMenu(groupList, QPoint(lastGroup.center().x(), lastGroup.bottom() + 10));
+    const QRect lastRow = tree()->visualRect(treeItem(QStringLiteral("Gamma/Clamp 1")));
+    requestMenu(tree(), QPoint(lastRow.center().x(), lastRow.bottom() + 10));
+    QCOMPARE(handler.seen(), QStringList());
+
+    const QString menu = QStringLiteral("menu | Show item structure");
+    requestMenu(groupList, groupList->visualRect(groupList->model()->index(1, 0)).center());
+    QTRY_COMPARE(handler.seen(), (QStringList { menu, QStringLiteral("InspectionDialog") }));
+    requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Gamma/Jig"))).center());
+    QTRY_COMPARE(handler.seen().size(), 4);
+    requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/identno = ID-7"))).center());
+    QTRY_COMPARE(handler.seen().size(), 6);
+    QCOMPARE(handler.seen().mid(2), (QStringList { menu, QStringLiteral("InspectionDialog"), menu,
+                                                    QStringLiteral("InspectionDialog") }));
+}
+
+void GroupOperationsTest::failingDatabaseIsReported_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("explanation");
+    QTest::newRow("add group") << "" << "pushButtonAddGroup" << "The group could not be created.";
+    QTest::newRow("delete group") << "Gamma" << "pushButtonDeleteGroup" << "The group could not be deleted.";
+    QTest::newRow("add to group") << "Empty" << "pushButtonAddToGroup"
+                                  << "The item could not be added to the group.";
+    QTest::newRow("remove from group") << "Gamma/Jig" << "pushButtonRemoveFromGroup"
+                                       << "The item could not be removed from the group.";
+    QTest::newRow("move") << "Gamma/Jig" << "pushButtonMoveDown" << "The item could not be moved.";
+    QTest::newRow("add filter") << "Gamma" << "pushButtonAddFilter" << "Could not add filter.";
+    QTest::newRow("edit filter") << "Alpha/identno = ID-7" << "pushButtonEditFilter" << "Could not edit filter.";
+}
+
+void GroupOperationsTest::failingDatabaseIsReported()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, button);
+    QFETCH(QString, explanation);
+    openDialog();
+    chooseCandidate(QStringLiteral("fixture Jig"));
+    if (!item.isEmpty())
+        selectInTree(item);
+    QPushButton* operation = this->button(qPrintable(button));
+    QVERIFY(operation->isEnabled());
+    const QStringList before = shownGroups();
+
+    QFile database(db_->path());
+    QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    database.write("<mdb:Database");
+    database.close();
+    ModalHandler handler([](QWidget* window) {
+        if (auto* input = qobject_cast<QInputDialog*>(window)) {
+            input->setTextValue(QStringLiteral("Delta"));
+            input->accept();
+        } else if (qobject_cast<AddFilterDialog*>(window)) {
+            defineFilter(window, QStringLiteral("name"), QStringLiteral("Vise"));
+        } else if (qobject_cast<QMessageBox*>(window)) {
+            ModalHandler::click(window, window->windowTitle() == QLatin1String("Error") ? QStringLiteral("OK")
+                                                                                       : QStringLiteral("Delete"));
+        }
+    });
+    operation->click();
+
+    QVERIFY(!handler.seen().isEmpty());
+    const QStringList box = handler.seen().constLast().split(QStringLiteral("\n\n"));
+    QCOMPARE(box.value(0), QStringLiteral("Error | ") + explanation);
+    QVERIFY2(box.value(1).startsWith(QStringLiteral("Error:")) && box.value(1).size() > 6, qPrintable(box.value(1)));
+    QCOMPARE(shownGroups(), before);
+}
+
+QTEST_MAIN(GroupOperationsTest)
+#include "tst_groupoperations.moc"
