@@ -287,7 +287,7 @@
         <source>No image selected.
 Click this button to select an image.txt</source>
         <translation>Kein Bild ausgewählt.
-Klicken Sie auf diese Schaltfläche, um ein Bild auszuwählen.</translation>
+Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>The fixture could not be loaded..txt</source>
