@@ -8,6 +8,7 @@
 #include "Quinteluser.h"
 #include "Translations.h"
 #include "Uad.h"
+#include "WindowHandler.h"
 #include "xmldb.h"
 
 #include <QComboBox>
@@ -36,77 +37,6 @@ namespace {
 
 const QString permissionMessage = QStringLiteral("Your account lacks permission required for this operation.");
 const QString noImageText = QStringLiteral("No image selected.\nClick this button to select an image");
-
-// Hands every modal window and popup menu that opens while it lives to the
-// handler, once, and remembers what each one showed. A handler must not block:
-// whatever opens a window of its own has to be posted.
-class WindowHandler : public QObject
-{
-public:
-    using Handler = std::function<void(QWidget*)>;
-
-    explicit WindowHandler(Handler handler)
-        : handler_(std::move(handler))
-    {
-        connect(&timer_, &QTimer::timeout, this, &WindowHandler::poll);
-        timer_.start(0);
-    }
-
-    QStringList seen() const { return seen_; }
-
-    // The usual answers.
-    static Handler clicking(const QString& buttonText)
-    {
-        return [buttonText](QWidget* window) {
-            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-                if (button->text() == buttonText) {
-                    button->click();
-                    return;
-                }
-            }
-            QTest::keyClick(window, Qt::Key_Escape);
-        };
-    }
-    static Handler pressingEscape()
-    {
-        return [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); };
-    }
-
-private:
-    void poll()
-    {
-        QWidget* window = QApplication::activePopupWidget();
-        if (!window)
-            window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
-            return;
-        for (const QPointer<QWidget>& handled : qAsConst(handled_)) {
-            if (handled == window)
-                return;
-        }
-        handled_.append(window);
-        seen_.append(describe(window));
-        handler_(window);
-    }
-
-    static QString describe(QWidget* window)
-    {
-        if (auto* box = qobject_cast<QMessageBox*>(window))
-            return box->windowTitle() + QStringLiteral(" | ") + box->text();
-        if (auto* menu = qobject_cast<QMenu*>(window)) {
-            QStringList texts;
-            for (const QAction* action : menu->actions())
-                texts << action->text();
-            return QStringLiteral("menu | ") + texts.join(QLatin1Char(','));
-        }
-        return window->windowTitle();
-    }
-
-    Handler handler_;
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
-    QStringList seen_;
-};
 
 // Stands in front of the host's script command: every run waits until the test
 // lets it pass, then runs the real script or throws something that is no

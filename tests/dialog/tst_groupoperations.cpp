@@ -8,6 +8,7 @@
 #include "Quinteluser.h"
 #include "Translations.h"
 #include "Uad.h"
+#include "WindowHandler.h"
 
 #include <QAbstractItemModelTester>
 #include <QCompleter>
@@ -33,66 +34,6 @@
 #include <memory>
 
 namespace {
-
-// Hands every modal window and popup menu that opens while it lives to the
-// handler, once, and remembers what each showed: a message box as
-// "title | text", a menu as "menu | actions", any other window by its class.
-class ModalHandler : public QObject
-{
-public:
-    using Handler = std::function<void(QWidget*)>;
-
-    explicit ModalHandler(Handler handler)
-        : handler_(std::move(handler))
-    {
-        connect(&timer_, &QTimer::timeout, this, &ModalHandler::poll);
-        timer_.start(0);
-    }
-
-    QStringList seen() const { return seen_; }
-
-    static void click(QWidget* window, const QString& text)
-    {
-        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            if (button->text() == text) {
-                button->click();
-                return;
-            }
-        }
-        QTest::keyClick(window, Qt::Key_Escape);
-    }
-
-private:
-    void poll()
-    {
-        QWidget* window = QApplication::activePopupWidget();
-        if (!window)
-            window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
-            return;
-        for (const QPointer<QWidget>& handled : qAsConst(handled_)) {
-            if (handled == window)
-                return;
-        }
-        handled_.append(window);
-        if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            seen_ << box->windowTitle() + QStringLiteral(" | ") + box->text();
-        } else if (auto* menu = qobject_cast<QMenu*>(window)) {
-            QStringList texts;
-            for (const QAction* action : menu->actions())
-                texts << action->text();
-            seen_ << QStringLiteral("menu | ") + texts.join(QLatin1Char(','));
-        } else {
-            seen_ << QString::fromLatin1(window->metaObject()->className());
-        }
-        handler_(window);
-    }
-
-    Handler handler_;
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
-    QStringList seen_;
-};
 
 // Sets the filter dialog to a kind ("identno", "name" or "xquery") and value
 // and accepts it.
@@ -356,7 +297,7 @@ void GroupOperationsTest::groupNeverJoinsItself()
     QVERIFY(!button("pushButtonAddToGroup")->isEnabled());
     const QStringList before = shownGroups();
 
-    ModalHandler handler([](QWidget* window) { ModalHandler::click(window, QStringLiteral("OK")); });
+    WindowHandler handler([](QWidget* window) { WindowHandler::click(window, QStringLiteral("OK")); });
     dialog_->addSelectedItemToGroup();
     QCOMPARE(handler.seen(), QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
                                                           "Error:A group must not contain itself.") });
@@ -385,7 +326,7 @@ void GroupOperationsTest::addsGroup()
     openDialog();
     QString title;
     QString label;
-    ModalHandler handler([&](QWidget* window) {
+    WindowHandler handler([&](QWidget* window) {
         auto* input = qobject_cast<QInputDialog*>(window);
         QVERIFY(input);
         title = input->windowTitle();
@@ -397,7 +338,7 @@ void GroupOperationsTest::addsGroup()
             input->reject();
     });
     button("pushButtonAddGroup")->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("QInputDialog") });
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Please enter a name for the new group") });
     QCOMPARE(title, QStringLiteral("Please enter a name for the new group"));
     QCOMPARE(label, QStringLiteral("Group name:"));
 
@@ -425,11 +366,11 @@ void GroupOperationsTest::deletesGroupOnlyWhenConfirmed()
     QFETCH(QStringList, groups);
     openDialog();
     selectInTree(QStringLiteral("Gamma"));
-    ModalHandler handler([&](QWidget* window) {
+    WindowHandler handler([&](QWidget* window) {
         if (answer.isEmpty())
             QTest::keyClick(window, Qt::Key_Escape);
         else
-            ModalHandler::click(window, answer);
+            WindowHandler::click(window, answer);
     });
     button("pushButtonDeleteGroup")->click();
     QCOMPARE(handler.seen(), QStringList { QStringLiteral(
@@ -445,7 +386,7 @@ void GroupOperationsTest::removesWithoutConfirmation()
 {
     openDialog();
     selectInTree(QStringLiteral("Alpha/Beta"));
-    ModalHandler handler([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+    WindowHandler handler([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
     button("pushButtonRemoveFromGroup")->click();
     QCOMPARE(handler.seen(), QStringList());
     QVERIFY(shownGroups().contains(QStringLiteral("Alpha: #Vise, #Clamp 1, identno=ID-7")));
@@ -501,7 +442,7 @@ void GroupOperationsTest::movesMembers()
     const bool possible = groups != before;
     QCOMPARE(move->isEnabled(), possible);
 
-    ModalHandler handler([](QWidget* window) { ModalHandler::click(window, QStringLiteral("OK")); });
+    WindowHandler handler([](QWidget* window) { WindowHandler::click(window, QStringLiteral("OK")); });
     if (possible)
         move->click();
     else
@@ -555,7 +496,7 @@ void GroupOperationsTest::filterDialogOffersEachFixtureOnce()
     QStringList names;
     QStringList identNumbers;
     bool completersFit = false;
-    ModalHandler handler([&](QWidget* window) {
+    WindowHandler handler([&](QWidget* window) {
         const auto proposals = [window](const char* field) {
             QCompleter* completer = window->findChild<QLineEdit*>(QLatin1String(field))->completer();
             return completer ? qobject_cast<QStringListModel*>(completer->model())->stringList() : QStringList();
@@ -570,10 +511,10 @@ void GroupOperationsTest::filterDialogOffersEachFixtureOnce()
                 && completer->completionMode() == QCompleter::UnfilteredPopupCompletion
                 && completer->filterMode() == Qt::MatchStartsWith;
         }
-        ModalHandler::click(window, QStringLiteral("Cancel"));
+        WindowHandler::click(window, QStringLiteral("Cancel"));
     });
     button("pushButtonAddFilter")->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("AddFilterDialog") });
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Add filter") });
     // The empty row of the fixture list has an empty name and ident number.
     QCOMPARE(names, (QStringList { "", "Clamp 1", "Clamp 2", "Jig", "Vise", "anvil" }));
     QCOMPARE(identNumbers, (QStringList { "", "ID-1", "ID-2", "ID-3", "ID-4" }));
@@ -613,12 +554,12 @@ void GroupOperationsTest::addsAndEditsFilters()
     QPushButton* filterButton = button(edit ? "pushButtonEditFilter" : "pushButtonAddFilter");
     QVERIFY(filterButton->isEnabled());
     CXmlDB::Member offered;
-    ModalHandler handler([&](QWidget* window) {
+    WindowHandler handler([&](QWidget* window) {
         offered = qobject_cast<AddFilterDialog*>(window)->filter();
         defineFilter(window, kind, value);
     });
     filterButton->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("AddFilterDialog") });
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Add filter") });
     if (edit)
         QCOMPARE(offered, CXmlDB::Member("identno", "ID-7"));
     QTRY_VERIFY(shownGroups().contains(group));
@@ -632,7 +573,7 @@ void GroupOperationsTest::groupStructureMenus()
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
     widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
-    ModalHandler handler([](QWidget* window) {
+    WindowHandler handler([](QWidget* window) {
         if (auto* menu = qobject_cast<QMenu*>(window)) {
             QTimer::singleShot(0, menu, [menu] {
                 QTest::keyClick(menu, Qt::Key_Down);
@@ -657,13 +598,13 @@ void GroupOperationsTest::groupStructureMenus()
 
     const QString menu = QStringLiteral("menu | Show item structure");
     requestMenu(groupList, groupList->visualRect(groupList->model()->index(1, 0)).center());
-    QTRY_COMPARE(handler.seen(), (QStringList { menu, QStringLiteral("InspectionDialog") }));
+    QTRY_COMPARE(handler.seen(), (QStringList { menu, QStringLiteral("Details of element \"Beta\"") }));
     requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Gamma/Jig"))).center());
     QTRY_COMPARE(handler.seen().size(), 4);
     requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/identno = ID-7"))).center());
     QTRY_COMPARE(handler.seen().size(), 6);
-    QCOMPARE(handler.seen().mid(2), (QStringList { menu, QStringLiteral("InspectionDialog"), menu,
-                                                    QStringLiteral("InspectionDialog") }));
+    QCOMPARE(handler.seen().mid(2), (QStringList { menu, QStringLiteral("Details of element \"Jig\""), menu,
+                                                    QStringLiteral("Elements of filter \"identno = ID-7\"") }));
 }
 
 void GroupOperationsTest::failingDatabaseIsReported_data()
@@ -699,14 +640,14 @@ void GroupOperationsTest::failingDatabaseIsReported()
     QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
     database.write("<mdb:Database");
     database.close();
-    ModalHandler handler([](QWidget* window) {
+    WindowHandler handler([](QWidget* window) {
         if (auto* input = qobject_cast<QInputDialog*>(window)) {
             input->setTextValue(QStringLiteral("Delta"));
             input->accept();
         } else if (qobject_cast<AddFilterDialog*>(window)) {
             defineFilter(window, QStringLiteral("name"), QStringLiteral("Vise"));
         } else if (qobject_cast<QMessageBox*>(window)) {
-            ModalHandler::click(window, window->windowTitle() == QLatin1String("Error") ? QStringLiteral("OK")
+            WindowHandler::click(window, window->windowTitle() == QLatin1String("Error") ? QStringLiteral("OK")
                                                                                        : QStringLiteral("Delete"));
         }
     });
