@@ -20,12 +20,12 @@
 // Usage: bench_dialog [google benchmark options]
 
 #include "CCncDB.h"
+#include "DemoDatabase.h"
 #include "FixtureCommands.h"
 #include "FixtureManager.h"
 #include "FixtureManagerDialog.h"
 #include "FixtureViewModel.h"
 #include "HostCommandRuns.h"
-#include "MdbDemo.h"
 #include "Quinteluser.h"
 #include "Uad.h"
 
@@ -106,26 +106,6 @@ TimedApplication& application()
 double milliseconds(qint64 nanoseconds)
 {
     return static_cast<double>(nanoseconds) / 1e6;
-}
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Makes the demo database of that many fixtures the machine database, writing it on first use.
-void useDatabase(int fixtures)
-{
-    const QString file = folder().filePath(QStringLiteral("demo-%1.mdb.xml").arg(fixtures));
-    if (!QFile::exists(file)) {
-        mdbdemo::Options options;
-        options.fixtures = fixtures;
-        options.groups = fixtures / 10;
-        options.membersPerGroup = kMembersPerGroup;
-        mdbdemo::writeDemo(file, options);
-    }
-    CCncDB::setDatabasePath(file);
 }
 
 // Runs the event loop until done() holds; false when the load took implausibly long.
@@ -210,7 +190,7 @@ double percentile(std::vector<double> values, double fraction)
 void BM_DialogLoad(benchmark::State& state)
 {
     const int fixtures = static_cast<int>(state.range(0));
-    useDatabase(fixtures);
+    useDemoDatabase(fixtures, kMembersPerGroup);
     const QStringList names = FixtureManager().listFixtures();
     const int rows = names.size() + 1;
 
@@ -303,7 +283,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    quintel::user::setUserFolder(folder().path());
+    const QTemporaryDir userFolder;
+    quintel::user::setUserFolder(userFolder.path());
     quintel::commands::registerFixtureCommands();
     quintel::uad::setFacts(true, 1, 1);
     benchmark::Initialize(&argc, argv);

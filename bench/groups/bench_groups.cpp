@@ -18,18 +18,17 @@
 //
 // Usage: bench_groups [google benchmark options]
 
+#include "DemoDatabase.h"
 #include "FixtureGroupSortFilterProxyModel.h"
 #include "FixtureGroupViewModel.h"
 #include "FixtureManagerAbstract.h"
 #include "FixtureViewModel.h"
-#include "MdbDemo.h"
 #include "xmldb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTreeView>
 
@@ -42,26 +41,6 @@
 namespace {
 
 constexpr int membersPerGroup = 20;
-
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-// Makes the demo database of that many fixtures the module's database, writing it on first use.
-void useDatabase(int fixtures)
-{
-    const QString file = folder().filePath(QStringLiteral("demo-%1.mdb.xml").arg(fixtures));
-    if (!QFile::exists(file)) {
-        mdbdemo::Options options;
-        options.fixtures = fixtures;
-        options.groups = fixtures / 10;
-        options.membersPerGroup = membersPerGroup;
-        mdbdemo::writeDemo(file, options);
-    }
-    CCncDB::setDatabasePath(file);
-}
 
 double milliseconds(const QElapsedTimer& timer)
 {
@@ -194,7 +173,7 @@ struct GroupTree
 
 void BM_ReadData(benchmark::State& state)
 {
-    useDatabase(static_cast<int>(state.range(0)));
+    useDemoDatabase(static_cast<int>(state.range(0)), membersPerGroup);
     GroupTree tree;
     double totalMs = 0;
     for (auto _ : state) {
@@ -211,7 +190,7 @@ BENCHMARK(BM_ReadData)->ArgName("fixtures")->Arg(10000)->Unit(benchmark::kMillis
 
 void BM_ReloadGroup(benchmark::State& state)
 {
-    useDatabase(static_cast<int>(state.range(0)));
+    useDemoDatabase(static_cast<int>(state.range(0)), membersPerGroup);
     GroupTree tree;
     const QModelIndex group = tree.model.index(tree.model.rowCount() / 2, 0);
     const std::string groupId = tree.model.groupIdOf(group).toStdString();
@@ -239,7 +218,7 @@ BENCHMARK(BM_ReloadGroup)->ArgName("fixtures")->Arg(10000)->Unit(benchmark::kMil
 
 void BM_Search(benchmark::State& state)
 {
-    useDatabase(10000);
+    useDemoDatabase(10000, membersPerGroup);
     const QString text = state.range(0) == 0 ? QStringLiteral("Vise 01") : QStringLiteral("Cell A");
     GroupTree tree;
     double totalMs = 0;
@@ -262,7 +241,7 @@ struct LoadedTree
 {
     explicit LoadedTree(int fixtures)
     {
-        useDatabase(fixtures);
+        useDemoDatabase(fixtures, membersPerGroup);
         service = std::make_shared<DatabaseService>();
         list = std::make_unique<FixtureViewModel>(service);
         loadCompletely(*list, service->size());
@@ -371,7 +350,7 @@ void BM_LoadingChain(benchmark::State& state)
     const int fixtures = static_cast<int>(state.range(0));
     const bool literal = state.range(1) != 0;
     const bool withView = state.range(2) != 0;
-    useDatabase(fixtures);
+    useDemoDatabase(fixtures, membersPerGroup);
     auto service = std::make_shared<DatabaseService>();
     double totalMs = 0;
     double treeMs = 0;
