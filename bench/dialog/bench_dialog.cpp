@@ -22,6 +22,8 @@
 #include "CCncDB.h"
 #include "DemoDatabase.h"
 #include "FixtureCommands.h"
+#include "FixtureGroupSortFilterProxyModel.h"
+#include "FixtureGroupViewModel.h"
 #include "FixtureManager.h"
 #include "FixtureManagerDialog.h"
 #include "FixtureViewModel.h"
@@ -33,7 +35,11 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeView>
 #include <QScopeGuard>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -277,6 +283,96 @@ BENCHMARK(BM_DialogLoad)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Group operations in the open dialog on the demo database of 10,000 fixtures and
+// 1,000 groups, each against the model operation underneath it in the same run:
+// adding a fixture to a group, moving a member across a group boundary, and
+// typing a search text. A dialog operation is timed until the event loop has
+// handled what it posted (the coalesced tree refresh).
+void BM_GroupOperations(benchmark::State& state)
+{
+    useDemoDatabase(10000, kMembersPerGroup);
+    FixtureManagerDialog dialog(std::make_shared<FixtureManager>(), nullptr);
+    dialog.resize(1000, 800);
+    dialog.show();
+    auto* candidates = dialog.findChild<QListView*>(QStringLiteral("listViewAvailableFixtures2"));
+    auto* fixtures = qobject_cast<FixtureViewModel*>(candidates->model());
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeViewGroups"));
+    auto* proxy = qobject_cast<FixtureGroupSortFilterProxyModel*>(tree->model());
+    auto* groups = qobject_cast<FixtureGroupModel*>(proxy->sourceModel());
+    auto* addButton = dialog.findChild<QPushButton*>(QStringLiteral("pushButtonAddToGroup"));
+    auto* downButton = dialog.findChild<QPushButton*>(QStringLiteral("pushButtonMoveDown"));
+    auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditSearch"));
+    dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))
+        ->setCurrentWidget(dialog.findChild<QWidget*>(QStringLiteral("tabFixtureGroups")));
+    // The first fixtures' details (with their uuids) arrive first; the rest may go on loading.
+    constexpr int kCandidates = 40;
+    if (!runUntil([&] { return fixtures->rowCount() > kCandidates && !fixtures->fixture(fixtures->index(kCandidates, 0)).uuid.isEmpty(); })) {
+        state.SkipWithError("the fixtures did not arrive");
+        return;
+    }
+    auto settle = [] { QCoreApplication::processEvents(); };
+    auto elapsedMs = [](const std::function<void()>& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    };
+
+    int candidate = 1;
+    std::vector<double> dialogAdd, modelAdd, dialogMove, modelMove, dialogSearch, modelSearch;
+    for (auto _ : state) {
+        // Add: the dialog's button, then the model alone, each with its own fixture.
+        const QModelIndex group = proxy->index(0, 0);
+        tree->setCurrentIndex(group);
+        candidates->setCurrentIndex(fixtures->index(candidate++, 0));
+        settle();
+        if (!addButton->isEnabled()) {
+            state.SkipWithError("adding to the group is not enabled");
+            return;
+        }
+        dialogAdd.push_back(elapsedMs([&] {
+            addButton->click();
+            settle();
+        }));
+        const QString groupId = groups->groupIdOf(proxy->mapToSource(proxy->index(0, 0)));
+        const QString uuid = fixtures->fixture(fixtures->index(candidate++, 0)).uuid;
+        modelAdd.push_back(elapsedMs([&] { groups->addItemToGroup(groupId, QStringLiteral("id"), uuid); }));
+        settle();
+
+        // Move: the last member of the first group down into the second group, and back by the proxy.
+        const QModelIndex first = proxy->index(0, 0);
+        tree->setCurrentIndex(proxy->index(proxy->rowCount(first) - 1, 0, first));
+        settle();
+        dialogMove.push_back(elapsedMs([&] {
+            downButton->click();
+            settle();
+        }));
+        const QModelIndex second = proxy->index(1, 0);
+        const QModelIndex moved = proxy->index(0, 0, second);
+        modelMove.push_back(elapsedMs([&] { proxy->moveItem(moved, false); }));
+        settle();
+
+        // Search: typed into the field, then set on the proxy alone.
+        dialogSearch.push_back(elapsedMs([&] {
+            search->setText(QStringLiteral("Vise 01"));
+            settle();
+        }));
+        search->clear();
+        settle();
+        modelSearch.push_back(elapsedMs([&] { proxy->setSearchText(QStringLiteral("Vise 01")); }));
+        proxy->setSearchText(QString());
+        settle();
+    }
+    auto median = [](std::vector<double> values) { return percentile(std::move(values), 0.5); };
+    state.counters["add_dialog_ms"] = median(dialogAdd);
+    state.counters["add_model_ms"] = median(modelAdd);
+    state.counters["move_dialog_ms"] = median(dialogMove);
+    state.counters["move_model_ms"] = median(modelMove);
+    state.counters["search_dialog_ms"] = median(dialogSearch);
+    state.counters["search_model_ms"] = median(modelSearch);
+}
+BENCHMARK(BM_GroupOperations)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
