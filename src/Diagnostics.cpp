@@ -26,8 +26,8 @@ void massert(bool condition, const char* file, int line, const char* expression,
 {
     if (condition)
         return;
-    std::string text = std::string("Assertion failed: '") + expression + "', file " + file + ", line "
-        + std::to_string(line);
+    std::string text =
+        std::string("Assertion failed: '") + expression + "', file " + file + ", line " + std::to_string(line);
     if (!message.empty())
         text += ": " + message;
     const MAssertException assertion(text);

@@ -23,8 +23,8 @@ void massert(bool condition, const char* file, int line, const char* expression,
 
 // Writes one line on the host's trace channel "default". The arguments are not
 // evaluated unless the trace level admits the line.
-#define FM_TRACE(level, ...)                                                                   \
-    do {                                                                                       \
-        if (MTrace_TestMasterLevel(level) && _MTrace_Location(__FILE__, __LINE__, "default", level)) \
-            _MTrace_Always(__VA_ARGS__);                                                       \
+#define FM_TRACE(level, ...)                                                                                           \
+    do {                                                                                                               \
+        if (MTrace_TestMasterLevel(level) && _MTrace_Location(__FILE__, __LINE__, "default", level))                   \
+            _MTrace_Always(__VA_ARGS__);                                                                               \
     } while (false)

@@ -16,9 +16,9 @@ struct FixtureStatus
 struct Fixture
 {
     Fixture() = default;
-    Fixture(QString name, QString uuid, QString factoryId, QString imagePath, QString identNumber, double x,
-            double y, double z, double yaw, double pitch, double roll, int status, QDate calibrationDate,
-            QDate expirationDate, int calibrationStatus)
+    Fixture(QString name, QString uuid, QString factoryId, QString imagePath, QString identNumber, double x, double y,
+            double z, double yaw, double pitch, double roll, int status, QDate calibrationDate, QDate expirationDate,
+            int calibrationStatus)
         : name(std::move(name))
         , uuid(std::move(uuid))
         , factoryId(std::move(factoryId))
@@ -34,8 +34,7 @@ struct Fixture
         , yaw(yaw)
         , pitch(pitch)
         , roll(roll)
-    {
-    }
+    {}
 
     QString name;
     QString uuid;

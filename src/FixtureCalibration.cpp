@@ -52,7 +52,8 @@ void FixtureCalibration::calibrate(const Fixture& fixture)
     } catch (const char* text) {
         FM_TRACE(2, "EXECUTE QUINSCRIPT for FILENAME=%s failed. Error message: %s", path.constData(), text ? text : "");
         throw std::runtime_error(
-            (QObject::tr("The calibration process was aborted, since an error occurred during the execution of the script..txt")
+            (QObject::tr(
+                 "The calibration process was aborted, since an error occurred during the execution of the script..txt")
              + QStringLiteral("\n\n") + QString::fromLocal8Bit(text ? text : ""))
                 .toStdString());
     }

@@ -11,7 +11,7 @@ class QAbstractItemModel;
 namespace Ui {
 class FixtureListViewDelegateWidget;
 class FixtureListViewDelegateWidgetMinimal;
-}
+} // namespace Ui
 
 // A widget that shows one row of a model through a data widget mapper.
 class ModelDelegateWidgetBase : public QWidget

@@ -44,7 +44,8 @@ auto execute(const HostCommand& command, Body&& body)
     } catch (const char* text) {
         throw std::runtime_error(text ? text : "");
     } catch (...) {
-        FM_TRACE(2, "%s exception : unknown exception caught%s", command.name, command.traceEndsWithFullStop ? "." : "");
+        FM_TRACE(2, "%s exception : unknown exception caught%s", command.name,
+                 command.traceEndsWithFullStop ? "." : "");
         throw std::runtime_error(std::string("FixtureManager::") + command.operation + " : unknown exception caught.");
     }
 }

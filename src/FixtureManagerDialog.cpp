@@ -35,8 +35,8 @@
 
 namespace {
 
-const UserControl::Permission groupPermissions[]
-    = { UserControl::AddGroup, UserControl::DeleteGroup, UserControl::EditGroup };
+const UserControl::Permission groupPermissions[] = { UserControl::AddGroup, UserControl::DeleteGroup,
+                                                     UserControl::EditGroup };
 
 // The picture on the image button leaves a margin of a tenth of the button.
 QSize imageSizeFor(const QSize& buttonSize)
@@ -313,8 +313,8 @@ void FixtureManagerDialog::updateButtons()
            ui->pushButtonDeleteGroup, ui->pushButtonAddFilter, ui->pushButtonEditFilter, ui->pushButtonInspectFixture })
         setWidgetEnabled(widget, false);
 
-    const QModelIndex current
-        = ui->treeViewGroups->selectionModel() ? ui->treeViewGroups->currentIndex() : QModelIndex();
+    const QModelIndex current =
+        ui->treeViewGroups->selectionModel() ? ui->treeViewGroups->currentIndex() : QModelIndex();
     const QModelIndex group = groupModel->topLevelIndex(current);
     if (current.isValid() && group.isValid()) {
         if (current.parent().isValid()) {
@@ -417,8 +417,9 @@ void FixtureManagerDialog::onMainTabChanged(int)
         return;
     UserControl& userControl = UserControl::instance();
     userControl.refresh();
-    const auto granted
-        = [&userControl](UserControl::Permission permission) { return userControl.isGranted(permission); };
+    const auto granted = [&userControl](UserControl::Permission permission) {
+        return userControl.isGranted(permission);
+    };
     if (std::none_of(std::begin(groupPermissions), std::end(groupPermissions), granted)) {
         updateButtons();
         return;
@@ -449,8 +450,8 @@ void FixtureManagerDialog::showHelp()
 
     QString helpFile;
     for (const QString& folder : { language, QStringLiteral("EN"), QStringLiteral("DE") }) {
-        const QString candidate
-            = QDir::toNativeSeparators(helpFolder + QLatin1Char('/') + folder + QLatin1Char('/') + fileName);
+        const QString candidate =
+            QDir::toNativeSeparators(helpFolder + QLatin1Char('/') + folder + QLatin1Char('/') + fileName);
         // A topic may follow the file name after "::".
         const QFileInfo file(candidate.section(QStringLiteral("::"), 0, 0));
         if (file.exists() && !file.isDir() && file.isReadable()) {
@@ -606,9 +607,9 @@ void FixtureManagerDialog::execStructureMenu(const QPoint& position, const std::
 void FixtureManagerDialog::addGroup()
 {
     bool accepted = false;
-    const QString name
-        = QInputDialog::getText(this, tr("Please enter a name for the new group.txt"), tr("Group name:.txt"),
-                                QLineEdit::Normal, QString(), &accepted, Qt::Window);
+    const QString name =
+        QInputDialog::getText(this, tr("Please enter a name for the new group.txt"), tr("Group name:.txt"),
+                              QLineEdit::Normal, QString(), &accepted, Qt::Window);
     if (!accepted || name.isEmpty())
         return;
     try {
@@ -641,8 +642,8 @@ void FixtureManagerDialog::addSelectedItemToGroup()
     const QModelIndex candidate = groupCandidate();
     QModelIndex member;
     if (target.isValid() && candidate.isValid()) {
-        const QString id = candidate.model() == groupModel ? groupModel->groupIdOf(candidate)
-                                                           : fixtureModel->fixture(candidate).uuid;
+        const QString id =
+            candidate.model() == groupModel ? groupModel->groupIdOf(candidate) : fixtureModel->fixture(candidate).uuid;
         if (!id.isEmpty()) {
             try {
                 const auto invalidGroup = [] {

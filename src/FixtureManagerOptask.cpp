@@ -99,9 +99,7 @@ long FixtureManagerOptask::getExtendedParameterInformation(const QString& name)
     return QtOptaskGeneric::getExtendedParameterInformation(name);
 }
 
-void FixtureManagerOptask::onLanguageChanged()
-{
-}
+void FixtureManagerOptask::onLanguageChanged() {}
 
 void FixtureManagerOptask::showLoginRefusal()
 {
@@ -155,8 +153,7 @@ Q_DECL_EXPORT const char* QuintaskExecGUI(int mode)
 
 Q_DECL_EXPORT const char* QuintaskExecAlg(int* status, bool flag, OptaskEnvironment* environment)
 {
-    return guarded<const char*>("QuintaskExecAlg", nullptr,
-                                [&] { return optask.execAlg(status, flag, environment); });
+    return guarded<const char*>("QuintaskExecAlg", nullptr, [&] { return optask.execAlg(status, flag, environment); });
 }
 
 Q_DECL_EXPORT void QuintaskSetExecCallback(bool (*callback)(int))
@@ -174,8 +171,7 @@ Q_DECL_EXPORT const char* QuintaskGetParameter()
 
 Q_DECL_EXPORT const char* QuintaskGetParameterEx(const char* name, bool flag)
 {
-    return guarded<const char*>("QuintaskGetParameterEx", nullptr,
-                                [&] { return optask.GetParameterEx(name, flag); });
+    return guarded<const char*>("QuintaskGetParameterEx", nullptr, [&] { return optask.GetParameterEx(name, flag); });
 }
 
 Q_DECL_EXPORT bool QuintaskSetParameter(char* text)
@@ -185,8 +181,7 @@ Q_DECL_EXPORT bool QuintaskSetParameter(char* text)
 
 Q_DECL_EXPORT const char* QuintaskSetParameterEx(char* name, char* value)
 {
-    return guarded<const char*>("QuintaskSetParameterEx", nullptr,
-                                [&] { return optask.SetParameterEx(name, value); });
+    return guarded<const char*>("QuintaskSetParameterEx", nullptr, [&] { return optask.SetParameterEx(name, value); });
 }
 
 Q_DECL_EXPORT void QuintaskSetOptions(int options)

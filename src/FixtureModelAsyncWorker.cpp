@@ -11,10 +11,12 @@ FixtureModelAsyncWorker::FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerA
     : QObject(parent)
     , fixtureManager_(std::move(fixtureManager))
 {
-    connect(&fixtureListWatcher_, &QFutureWatcher<QStringList>::finished, &fixtureListWatcher_,
-            [this] { onFixtureListFinished(); }, Qt::DirectConnection);
-    connect(&fixtureInfoWatcher_, &QFutureWatcher<Fixture>::finished, &fixtureInfoWatcher_,
-            [this] { onFixtureInfoFinished(); }, Qt::DirectConnection);
+    connect(
+        &fixtureListWatcher_, &QFutureWatcher<QStringList>::finished, &fixtureListWatcher_,
+        [this] { onFixtureListFinished(); }, Qt::DirectConnection);
+    connect(
+        &fixtureInfoWatcher_, &QFutureWatcher<Fixture>::finished, &fixtureInfoWatcher_,
+        [this] { onFixtureInfoFinished(); }, Qt::DirectConnection);
 }
 
 void FixtureModelAsyncWorker::loadFixtureList()
@@ -54,8 +56,8 @@ void FixtureModelAsyncWorker::onFixtureInfoFinished()
         const Fixture fixture = fixtureInfoWatcher_.result();
         emit fixtureInfoReady(fixture);
     } catch (const std::exception& e) {
-        emit exceptionCaught(
-            e, tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(name));
+        emit exceptionCaught(e,
+                             tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(name));
     }
     if (!pendingNames_.isEmpty())
         startFixtureInfoRequest(pendingNames_.constFirst());

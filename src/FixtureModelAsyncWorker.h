@@ -22,8 +22,7 @@ class FixtureModelAsyncWorker : public QObject
     Q_OBJECT
 
 public:
-    explicit FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerAbstract> fixtureManager,
-                                     QObject* parent = nullptr);
+    explicit FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerAbstract> fixtureManager, QObject* parent = nullptr);
 
     // Asks for the fixture names. The result of an earlier request that is still
     // running is no longer reported.

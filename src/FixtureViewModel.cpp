@@ -121,8 +121,8 @@ bool sameRecord(const Fixture& a, const Fixture& b)
 {
     return a.name == b.name && a.uuid == b.uuid && a.factoryId == b.factoryId && a.imagePath == b.imagePath
         && a.identNumber == b.identNumber && a.status == b.status && a.calibrationStatus == b.calibrationStatus
-        && a.calibrationDate == b.calibrationDate && a.expirationDate == b.expirationDate && a.x == b.x
-        && a.y == b.y && a.z == b.z && a.yaw == b.yaw && a.pitch == b.pitch && a.roll == b.roll;
+        && a.calibrationDate == b.calibrationDate && a.expirationDate == b.expirationDate && a.x == b.x && a.y == b.y
+        && a.z == b.z && a.yaw == b.yaw && a.pitch == b.pitch && a.roll == b.roll;
 }
 
 } // namespace

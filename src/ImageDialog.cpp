@@ -21,8 +21,7 @@ constexpr int kImagePathKind = 9;
 
 ImageLabel::ImageLabel(QWidget* parent)
     : QLabel(parent)
-{
-}
+{}
 
 void ImageLabel::setImage(const QPixmap& image)
 {
@@ -100,7 +99,8 @@ void ImageDialog::setFilename(const QString& path)
         return;
     QString absolute = trimmed;
     try {
-        absolute = QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(kImagePathKind, trimmed.toLocal8Bit().constData(), ""));
+        absolute =
+            QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(kImagePathKind, trimmed.toLocal8Bit().constData(), ""));
     } catch (const char*) {
         // Without the host's image folder the path is taken as the user gave it.
     }
@@ -113,7 +113,8 @@ void ImageDialog::setFilename(const QString& path)
         imageLabel_->setPixmap(QPixmap());
         imageLabel_->resize(QSize());
         imageLabel_->clear();
-        QMessageBox::critical(this, tr("Error.txt"), tr("Image %1 could not be opened..txt").arg(absolute), QMessageBox::Ok);
+        QMessageBox::critical(this, tr("Error.txt"), tr("Image %1 could not be opened..txt").arg(absolute),
+                              QMessageBox::Ok);
     } else {
         const QPixmap pixmap = QPixmap::fromImage(image);
         imageLabel_->setImage(pixmap);

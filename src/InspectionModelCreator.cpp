@@ -20,7 +20,7 @@ QString number(double value)
 
 // Each value is read in its own step: one the database cannot give is traced
 // and its line left out, so that the rest of the element still shows.
-template <typename Text>
+template<typename Text>
 void appendLine(QList<QStandardItem*>& lines, Text text)
 {
     try {
@@ -89,13 +89,11 @@ void InspectionModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixtu
 
     auto* calibration = new QStandardItem(QObject::tr("Calibration.txt"));
     values.clear();
-    appendLine(values, [&] {
-        return QObject::tr("Status=%1.txt").arg(fromUtf8(fixture->getCalibrationStatusString()));
-    });
+    appendLine(values,
+               [&] { return QObject::tr("Status=%1.txt").arg(fromUtf8(fixture->getCalibrationStatusString())); });
     appendLine(values, [&] { return QObject::tr("Date=%1.txt").arg(fromUtf8(fixture->getCalibrationDate())); });
-    appendLine(values, [&] {
-        return QObject::tr("Expiration date=%1.txt").arg(fromUtf8(fixture->getExpirationDate()));
-    });
+    appendLine(values,
+               [&] { return QObject::tr("Expiration date=%1.txt").arg(fromUtf8(fixture->getExpirationDate())); });
     calibration->appendRows(values);
     lines.append(calibration);
 

@@ -8,7 +8,6 @@
 #include <QSemaphore>
 #include <QThread>
 
-
 namespace {
 
 // The application created for a host that had none. It lives as long as the

@@ -16,8 +16,7 @@ class ServiceFailure : public QException
 public:
     explicit ServiceFailure(const char* message)
         : message_(message)
-    {
-    }
+    {}
 
     const char* what() const noexcept override { return message_.c_str(); }
     void raise() const override { throw *this; }

@@ -36,8 +36,7 @@ const QString groupIcon = QStringLiteral(":/images/fixture_group");
 
 StandardItemModelCreator::StandardItemModelCreator(std::shared_ptr<CXmlDB> database)
     : XMLVisitorBase(std::move(database))
-{
-}
+{}
 
 QIcon StandardItemModelCreator::statusIcon(const CCncDB_Elem::fixture::Ptr& fixture) const
 {

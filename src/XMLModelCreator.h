@@ -13,10 +13,7 @@ class QStandardItem;
 
 // Item data roles of the group tree and the database views, set on column 0:
 // the member pair (key, value) that a row stands for.
-enum MemberRole {
-    MemberKeyRole = Qt::UserRole + 1,
-    MemberValueRole = Qt::UserRole + 2
-};
+enum MemberRole { MemberKeyRole = Qt::UserRole + 1, MemberValueRole = Qt::UserRole + 2 };
 
 // A visitor that appends the rows of its hooks to a stack of parent items, the
 // last of which is the current parent. The items belong to the model once they

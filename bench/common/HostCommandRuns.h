@@ -29,8 +29,7 @@ inline void hostCommandRuns(const QString& name)
         exec->SetParameterAlgEx("NAME", local.constData());
         exec->SetParameterAlgEx("&IMAGE_PATH", &image);
         exec->ExecAlgEx(false);
-    } catch (const char*) {
-    }
+    } catch (const char*) {}
     exec->ResetParameterAlgEx();
     exec->SetParameterAlgEx("NAME", local.constData());
     exec->SetParameterAlgEx("&X", &x);

@@ -38,13 +38,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTreeView>
 #include <QScopeGuard>
 #include <QStringListModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -235,9 +235,8 @@ void BM_DialogLoad(benchmark::State& state)
             [&] { return list; }, rows);
         const std::size_t eventsBeforeDetails = application().durationsMs.size();
         application().paints = 0;
-        const bool loaded = shownNs >= 0 && runUntil([&] {
-                                return lastDetailNs >= 0 && QThreadPool::globalInstance()->activeThreadCount() == 0;
-                            });
+        const bool loaded = shownNs >= 0
+            && runUntil([&] { return lastDetailNs >= 0 && QThreadPool::globalInstance()->activeThreadCount() == 0; });
         application().recording = false;
         application().paintWatched = nullptr;
         const int detailPaints = application().paints;
@@ -253,8 +252,8 @@ void BM_DialogLoad(benchmark::State& state)
         const double dialogPerFixtureUs = static_cast<double>(lastDetailNs - shownNs) / 1e3 / names.size();
         const double hostPerFixtureUs = microsecondsPerName(names, hostCommandRuns);
         FixtureManager service;
-        const double servicePerFixtureUs =
-            microsecondsPerName(names, [&service](const QString& name) { benchmark::DoNotOptimize(service.getFixtureInfo(name)); });
+        const double servicePerFixtureUs = microsecondsPerName(
+            names, [&service](const QString& name) { benchmark::DoNotOptimize(service.getFixtureInfo(name)); });
 
         state.counters["bare_ms"] = bareMs;
         state.counters["dialog_ms"] = dialogMs;
@@ -268,10 +267,9 @@ void BM_DialogLoad(benchmark::State& state)
         state.counters["events"] = static_cast<double>(events.size());
         state.counters["event_max_ms"] = events.empty() ? 0 : *std::max_element(events.begin(), events.end());
         state.counters["event_p99_ms"] = percentile(events, 0.99);
-        state.counters["details_event_max_ms"] =
-            eventsBeforeDetails < events.size()
-                ? *std::max_element(events.begin() + static_cast<std::ptrdiff_t>(eventsBeforeDetails), events.end())
-                : 0;
+        state.counters["details_event_max_ms"] = eventsBeforeDetails < events.size()
+            ? *std::max_element(events.begin() + static_cast<std::ptrdiff_t>(eventsBeforeDetails), events.end())
+            : 0;
     }
 }
 BENCHMARK(BM_DialogLoad)
@@ -307,7 +305,10 @@ void BM_GroupOperations(benchmark::State& state)
         ->setCurrentWidget(dialog.findChild<QWidget*>(QStringLiteral("tabFixtureGroups")));
     // The first fixtures' details (with their uuids) arrive first; the rest may go on loading.
     constexpr int kCandidates = 40;
-    if (!runUntil([&] { return fixtures->rowCount() > kCandidates && !fixtures->fixture(fixtures->index(kCandidates, 0)).uuid.isEmpty(); })) {
+    if (!runUntil([&] {
+            return fixtures->rowCount() > kCandidates
+                && !fixtures->fixture(fixtures->index(kCandidates, 0)).uuid.isEmpty();
+        })) {
         state.SkipWithError("the fixtures did not arrive");
         return;
     }

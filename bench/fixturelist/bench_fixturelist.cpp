@@ -46,8 +46,7 @@ class InstantService final : public FixtureManagerAbstract
 public:
     explicit InstantService(QStringList names)
         : names_(std::move(names))
-    {
-    }
+    {}
 
     qint64 serviceNanoseconds() const { return serviceNanoseconds_; }
 
@@ -242,8 +241,8 @@ void BM_PaintOneScreen(benchmark::State& state)
     for (auto _ : state)
         view.viewport()->render(&screen);
     state.counters["row_height_px"] = rowHeight;
-    state.counters["time_per_row"] = benchmark::Counter(
-        rowsOnScreen, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_row"] =
+        benchmark::Counter(rowsOnScreen, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintOneScreen)
     ->ArgName("painter")

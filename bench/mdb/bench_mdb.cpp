@@ -26,13 +26,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QXmlNamePool>
 #include <QXmlQuery>
 #include <QXmlResultItems>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,11 +54,11 @@ struct Env
 {
     std::unique_ptr<QTemporaryDir> dir;
     QString file;
-    std::vector<std::string> ids;       // every element
-    std::vector<std::string> names;     // fixtures
-    std::vector<std::string> identNos;  // fixtures
-    std::vector<std::string> xqueries;  // distinct xquery filter texts
-    std::string groupId;                // a group to change
+    std::vector<std::string> ids;      // every element
+    std::vector<std::string> names;    // fixtures
+    std::vector<std::string> identNos; // fixtures
+    std::vector<std::string> xqueries; // distinct xquery filter texts
+    std::string groupId;               // a group to change
     mdbdemo::Options options;
 };
 Env env;
@@ -85,7 +85,9 @@ QByteArray readFile(const QString& file)
 class EngineDoc
 {
 public:
-    explicit EngineDoc(const QByteArray& bytes) : bytes_(bytes), buffer_(&bytes_)
+    explicit EngineDoc(const QByteArray& bytes)
+        : bytes_(bytes)
+        , buffer_(&bytes_)
     {
         buffer_.open(QIODevice::ReadOnly);
         loader_ = std::make_unique<QXmlQuery>(QXmlQuery::XQuery10, pool_);
@@ -101,13 +103,14 @@ public:
     {
         QXmlQuery q(QXmlQuery::XQuery10, pool_);
         q.bindVariable(QStringLiteral("qdoc"), doc_);
-        q.setQuery(QStringLiteral(
-                       "declare namespace mdb = \"" MDB_NAMESPACE "\"; declare function local:mdb__id($n as item()) "
-                       "as xs:string { if ($n instance of node()) then string(($n/ancestor-or-self::mdb:Element)[1]/mdb:id)"
-                       " else error(QName(\"" MDB_NAMESPACE "\", \"mdb:NotANode\"), concat(\"The query result holds a "
-                       "value that is not a node (\", string($n), \"); a query must select database elements.\")) };\n"
-                       "for $mdb__result in (\n")
-                   + QString::fromStdString(text) + QStringLiteral("\n) return local:mdb__id($mdb__result)"));
+        q.setQuery(
+            QStringLiteral(
+                "declare namespace mdb = \"" MDB_NAMESPACE "\"; declare function local:mdb__id($n as item()) "
+                "as xs:string { if ($n instance of node()) then string(($n/ancestor-or-self::mdb:Element)[1]/mdb:id)"
+                " else error(QName(\"" MDB_NAMESPACE "\", \"mdb:NotANode\"), concat(\"The query result holds a "
+                "value that is not a node (\", string($n), \"); a query must select database elements.\")) };\n"
+                "for $mdb__result in (\n")
+            + QString::fromStdString(text) + QStringLiteral("\n) return local:mdb__id($mdb__result)"));
         QStringList ids;
         q.evaluateTo(&ids);
         return ids.size();
@@ -314,12 +317,30 @@ void enginePlainBench(benchmark::State& state, const std::vector<std::string>& v
         benchmark::DoNotOptimize(doc.evaluate(xmldb::filterQuery(key, values[i++ % values.size()])));
 }
 
-void BM_QueryName_Index(benchmark::State& s) { queryBench(s, env.names, "name", CXmlDB::QueryDefault); }
-void BM_QueryName_Engine(benchmark::State& s) { queryBench(s, env.names, "name", CXmlDB::QueryNoIndex); }
-void BM_Plain_EngineName(benchmark::State& s) { enginePlainBench(s, env.names, "name"); }
-void BM_QueryIdentNo_Index(benchmark::State& s) { queryBench(s, env.identNos, "identno", CXmlDB::QueryDefault); }
-void BM_QueryIdentNo_Engine(benchmark::State& s) { queryBench(s, env.identNos, "identno", CXmlDB::QueryNoIndex); }
-void BM_Plain_EngineIdentNo(benchmark::State& s) { enginePlainBench(s, env.identNos, "identno"); }
+void BM_QueryName_Index(benchmark::State& s)
+{
+    queryBench(s, env.names, "name", CXmlDB::QueryDefault);
+}
+void BM_QueryName_Engine(benchmark::State& s)
+{
+    queryBench(s, env.names, "name", CXmlDB::QueryNoIndex);
+}
+void BM_Plain_EngineName(benchmark::State& s)
+{
+    enginePlainBench(s, env.names, "name");
+}
+void BM_QueryIdentNo_Index(benchmark::State& s)
+{
+    queryBench(s, env.identNos, "identno", CXmlDB::QueryDefault);
+}
+void BM_QueryIdentNo_Engine(benchmark::State& s)
+{
+    queryBench(s, env.identNos, "identno", CXmlDB::QueryNoIndex);
+}
+void BM_Plain_EngineIdentNo(benchmark::State& s)
+{
+    enginePlainBench(s, env.identNos, "identno");
+}
 BENCHMARK(BM_QueryName_Index)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QueryName_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_EngineName)->Unit(benchmark::kMillisecond);
@@ -331,7 +352,7 @@ BENCHMARK(BM_Plain_EngineIdentNo)->Unit(benchmark::kMillisecond);
 std::string generalQuery(std::size_t i)
 {
     return "$qdoc//mdb:Element[mdb:type='fixture' and mdb:status='broken' and xs:double(mdb:x) > "
-           + std::to_string(static_cast<int>(i % 400) - 200) + "." + std::to_string(i / 400) + "]";
+        + std::to_string(static_cast<int>(i % 400) - 200) + "." + std::to_string(i / 400) + "]";
 }
 void BM_QueryGeneral(benchmark::State& state)
 {
@@ -408,7 +429,7 @@ void BM_Plain_WriteDocument(benchmark::State& state)
                     newMember = true;
                 else if (depth >= 3) {
                     const QString name = rd.name().toString();
-                    leaves.push_back({depth - 2, name, rd.readElementText(), newElement, newMember});
+                    leaves.push_back({ depth - 2, name, rd.readElementText(), newElement, newMember });
                     newElement = newMember = false;
                     --depth;
                 }
@@ -488,10 +509,14 @@ public:
     static double multiplier(benchmark::TimeUnit u)
     {
         switch (u) {
-        case benchmark::kNanosecond: return 1;
-        case benchmark::kMicrosecond: return 1e3;
-        case benchmark::kMillisecond: return 1e6;
-        default: return 1e9;
+        case benchmark::kNanosecond:
+            return 1;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        case benchmark::kMillisecond:
+            return 1e6;
+        default:
+            return 1e9;
         }
     }
 };
@@ -516,13 +541,17 @@ int main(int argc, char** argv)
     env.options.fixtures = 10000;
     env.options.groups = 1000;
     env.options.membersPerGroup = 20;
-    std::vector<char*> rest{argv[0]};
+    std::vector<char*> rest { argv[0] };
     for (int i = 1; i < argc; ++i) {
         auto number = [&](int& into) { into = (i + 1 < argc) ? std::atoi(argv[++i]) : into; };
-        if (!std::strcmp(argv[i], "--fixtures")) number(env.options.fixtures);
-        else if (!std::strcmp(argv[i], "--groups")) number(env.options.groups);
-        else if (!std::strcmp(argv[i], "--members")) number(env.options.membersPerGroup);
-        else rest.push_back(argv[i]);
+        if (!std::strcmp(argv[i], "--fixtures"))
+            number(env.options.fixtures);
+        else if (!std::strcmp(argv[i], "--groups"))
+            number(env.options.groups);
+        else if (!std::strcmp(argv[i], "--members"))
+            number(env.options.membersPerGroup);
+        else
+            rest.push_back(argv[i]);
     }
     int restc = static_cast<int>(rest.size());
     benchmark::Initialize(&restc, rest.data());
@@ -557,17 +586,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const std::pair<const char*, const char*> pairs[] = {
-        {"BM_Open", "BM_Plain_XmlReader"},
-        {"BM_GetById", "BM_Plain_HashLookup"},
-        {"BM_GroupsResolveAll", "BM_Plain_ResolveAll"},
-        {"BM_GroupsResolveAll_AfterChange", "BM_Plain_EngineFilters"},
-        {"BM_QueryName_Index", "BM_Plain_EngineName"},
-        {"BM_QueryName_Engine", "BM_Plain_EngineName"},
-        {"BM_QueryIdentNo_Index", "BM_Plain_EngineIdentNo"},
-        {"BM_QueryIdentNo_Engine", "BM_Plain_EngineIdentNo"},
-        {"BM_QueryGeneral", "BM_Plain_EngineGeneral"},
-        {"BM_QueryGeneral_NoRewrite", "BM_Plain_EngineGeneralWrapped"},
-        {"BM_CommitOneChange", "BM_Plain_WriteDocument"},
+        { "BM_Open", "BM_Plain_XmlReader" },
+        { "BM_GetById", "BM_Plain_HashLookup" },
+        { "BM_GroupsResolveAll", "BM_Plain_ResolveAll" },
+        { "BM_GroupsResolveAll_AfterChange", "BM_Plain_EngineFilters" },
+        { "BM_QueryName_Index", "BM_Plain_EngineName" },
+        { "BM_QueryName_Engine", "BM_Plain_EngineName" },
+        { "BM_QueryIdentNo_Index", "BM_Plain_EngineIdentNo" },
+        { "BM_QueryIdentNo_Engine", "BM_Plain_EngineIdentNo" },
+        { "BM_QueryGeneral", "BM_Plain_EngineGeneral" },
+        { "BM_QueryGeneral_NoRewrite", "BM_Plain_EngineGeneralWrapped" },
+        { "BM_CommitOneChange", "BM_Plain_WriteDocument" },
     };
     std::printf("\n%-34s %12s   %-30s %12s   %s\n", "library", "time", "plain work", "time", "ratio");
     for (const auto& p : pairs) {

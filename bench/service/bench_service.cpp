@@ -6,8 +6,8 @@
 #include "FixtureManager.h"
 #include "HostCommandRuns.h"
 #include "MdbDemo.h"
-#include "xmldb.h"
 #include "Quinteluser.h"
+#include "xmldb.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

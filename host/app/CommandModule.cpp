@@ -6,8 +6,7 @@
 
 CommandModule::CommandModule(const QString& path)
     : library_(path)
-{
-}
+{}
 
 namespace {
 
@@ -38,8 +37,7 @@ bool CommandModule::load(QString* error)
     }
     return resolve(library_, "QuintaskIdentify", identify, error)
         && resolve(library_, "QuintaskIdentifyConstOfArg", identifyConstOfArg, error)
-        && resolve(library_, "QuintaskExecGUI", execGUI, error)
-        && resolve(library_, "QuintaskExecAlg", execAlg, error)
+        && resolve(library_, "QuintaskExecGUI", execGUI, error) && resolve(library_, "QuintaskExecAlg", execAlg, error)
         && resolve(library_, "QuintaskSetExecCallback", setExecCallback, error)
         && resolve(library_, "QuintaskGetParameter", getParameter, error)
         && resolve(library_, "QuintaskGetParameterEx", getParameterEx, error)

@@ -62,8 +62,8 @@ bool HostWindow::logIn(const QString& user)
         return true;
     }
     bool ok = false;
-    const QString password = QInputDialog::getText(this, tr("Log in"), tr("Password of %1:").arg(user),
-                                                   QLineEdit::Password, QString(), &ok);
+    const QString password =
+        QInputDialog::getText(this, tr("Log in"), tr("Password of %1:").arg(user), QLineEdit::Password, QString(), &ok);
     if (!ok)
         return false;
     if (!quintel::uad::login(user, password, &error)) {

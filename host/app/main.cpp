@@ -68,19 +68,31 @@ int main(int argc, char* argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Stand-in host that loads and runs a command module."));
     options.addHelpOption();
-    const QString defaultModule = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
+    const QString defaultModule =
+        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
     options.addOptions({
-        { QStringLiteral("module"), QStringLiteral("The command module to load."), QStringLiteral("path"), defaultModule },
-        { QStringLiteral("data"), QStringLiteral("The user folder; a missing or empty one is filled with a demo."), QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
-        { QStringLiteral("database"), QStringLiteral("The machine database (default: machine.mdb.xml in the user folder)."), QStringLiteral("file") },
+        { QStringLiteral("module"), QStringLiteral("The command module to load."), QStringLiteral("path"),
+          defaultModule },
+        { QStringLiteral("data"), QStringLiteral("The user folder; a missing or empty one is filled with a demo."),
+          QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
+        { QStringLiteral("database"),
+          QStringLiteral("The machine database (default: machine.mdb.xml in the user folder)."),
+          QStringLiteral("file") },
         { QStringLiteral("user"), QStringLiteral("Log this user in at start."), QStringLiteral("name") },
-        { QStringLiteral("lang"), QStringLiteral("The language: en or de."), QStringLiteral("language"), QStringLiteral("en") },
+        { QStringLiteral("lang"), QStringLiteral("The language: en or de."), QStringLiteral("language"),
+          QStringLiteral("en") },
         { QStringLiteral("run"), QStringLiteral("Run this command at once."), QStringLiteral("command") },
-        { QStringLiteral("screenshot"), QStringLiteral("Open the command, write a picture of its dialog once every fixture is shown, then exit."), QStringLiteral("file") },
-        { QStringLiteral("identify"), QStringLiteral("Print the module's name, group and whether it has an icon, then exit.") },
+        { QStringLiteral("screenshot"),
+          QStringLiteral("Open the command, write a picture of its dialog once every fixture is shown, then exit."),
+          QStringLiteral("file") },
+        { QStringLiteral("identify"),
+          QStringLiteral("Print the module's name, group and whether it has an icon, then exit.") },
         { QStringLiteral("trace-level"), QStringLiteral("The trace master level."), QStringLiteral("level") },
-        { QStringLiteral("add-user"), QStringLiteral("Add a user to the user folder (password on standard input), then exit."), QStringLiteral("name") },
-        { QStringLiteral("rights"), QStringLiteral("With --add-user: comma-separated rights (calibrate, change)."), QStringLiteral("rights") },
+        { QStringLiteral("add-user"),
+          QStringLiteral("Add a user to the user folder (password on standard input), then exit."),
+          QStringLiteral("name") },
+        { QStringLiteral("rights"), QStringLiteral("With --add-user: comma-separated rights (calibrate, change)."),
+          QStringLiteral("rights") },
         { QStringLiteral("autologin"), QStringLiteral("With --add-user: the user logs in without a password.") },
     });
     options.process(application);
@@ -131,8 +143,8 @@ int main(int argc, char* argv[])
     HostWindow window(module);
     window.show();
     const QString user = options.isSet(QStringLiteral("user")) ? options.value(QStringLiteral("user"))
-        : options.isSet(QStringLiteral("screenshot"))             ? QStringLiteral(QUINTEL_DEMO_USER)
-                                                                  : QString();
+        : options.isSet(QStringLiteral("screenshot"))          ? QStringLiteral(QUINTEL_DEMO_USER)
+                                                               : QString();
     if (!user.isEmpty() && !window.logIn(user))
         return fail(QStringLiteral("could not log in \"%1\"").arg(user));
 
@@ -143,7 +155,8 @@ int main(int argc, char* argv[])
         } catch (const std::exception& e) {
             return fail(QString::fromLocal8Bit(e.what()));
         }
-        DialogScreenshot screenshot(QFileInfo(options.value(QStringLiteral("screenshot"))).absoluteFilePath(), fixtures);
+        DialogScreenshot screenshot(QFileInfo(options.value(QStringLiteral("screenshot"))).absoluteFilePath(),
+                                    fixtures);
         QTimer::singleShot(0, &window, [&] {
             window.runCommand();
             application.quit();

@@ -19,8 +19,8 @@ std::string toHost(const QString& text)
 void checkParameters(const exec::Call& call, std::initializer_list<const char*> known)
 {
     for (const exec::Parameter& parameter : call.parameters()) {
-        const bool isKnown = std::any_of(known.begin(), known.end(),
-                                         [&](const char* name) { return parameter.name == name; });
+        const bool isKnown =
+            std::any_of(known.begin(), known.end(), [&](const char* name) { return parameter.name == name; });
         if (!isKnown)
             call.fail(call.command() + ": unknown parameter " + parameter.name + ".");
     }
@@ -41,8 +41,7 @@ exec::Command guarded(void (*body)(exec::Call&))
 
 CommandDatabase::CommandDatabase()
     : handle_(CCncDB::create())
-{
-}
+{}
 
 CommandDatabase::~CommandDatabase()
 {

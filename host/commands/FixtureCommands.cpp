@@ -82,8 +82,9 @@ void listFixtures(Call& call)
 
 void getFixtureInfo(Call& call)
 {
-    checkParameters(call, { "NAME", "&FACTORY_ID", "&IDENT_NO", "&STATUS", "&EXPIRY_DATE", "&CALIBRATION_DATE",
-                            "&CALIBRATION_STATUS", "&IMAGE_PATH", "&X", "&Y", "&Z", "&A", "&B", "&C" });
+    checkParameters(call,
+                    { "NAME", "&FACTORY_ID", "&IDENT_NO", "&STATUS", "&EXPIRY_DATE", "&CALIBRATION_DATE",
+                      "&CALIBRATION_STATUS", "&IMAGE_PATH", "&X", "&Y", "&Z", "&A", "&B", "&C" });
     CommandDatabase db;
     const xmldb::FixtureData data = xmldb::fixtureData(db.fixture(call));
 
@@ -106,7 +107,7 @@ void getFixtureInfo(Call& call)
             call.setInteger(name, value);
     }
     const std::pair<const char*, double> reals[] = {
-        { "&X", data.x }, { "&Y", data.y }, { "&Z", data.z },
+        { "&X", data.x },    { "&Y", data.y },     { "&Z", data.z },
         { "&A", data.roll }, { "&B", data.pitch }, { "&C", data.yaw },
     };
     for (const auto& [name, value] : reals) {
@@ -229,14 +230,10 @@ void defineFixture(Call& call)
 }
 
 const std::pair<const char*, void (*)(Call&)> commands[] = {
-    { "LIST FIXTURES", listFixtures },
-    { "GET FIXTURE INFO", getFixtureInfo },
-    { "SET FIXTURE INFO", setFixtureInfo },
-    { "LOAD FIXTURE", loadFixture },
-    { "UNLOAD FIXTURE", unloadFixture },
-    { "DEFINE FIXTURE", defineFixture },
-    { "DELETE FIXTURE", deleteFixture },
-    { "EXECUTE QUINSCRIPT", executeQuinscript },
+    { "LIST FIXTURES", listFixtures },      { "GET FIXTURE INFO", getFixtureInfo },
+    { "SET FIXTURE INFO", setFixtureInfo }, { "LOAD FIXTURE", loadFixture },
+    { "UNLOAD FIXTURE", unloadFixture },    { "DEFINE FIXTURE", defineFixture },
+    { "DELETE FIXTURE", deleteFixture },    { "EXECUTE QUINSCRIPT", executeQuinscript },
 };
 
 } // namespace

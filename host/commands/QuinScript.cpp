@@ -58,14 +58,15 @@ std::vector<Statement> readScript(const exec::Call& call, const QString& path)
         const QString word = line.section(blanks, 0, 0);
         const QString argument = line.mid(word.size()).trimmed();
         if (word == QLatin1String("wait")) {
-            statements.push_back({ Statement::Wait,
-                                   numberArgument(call, where, line, argument, "wait MILLISECONDS", 3600000), {} });
+            statements.push_back(
+                { Statement::Wait, numberArgument(call, where, line, argument, "wait MILLISECONDS", 3600000), {} });
         } else if (word == QLatin1String("calibrate")) {
-            statements.push_back({ Statement::Calibrate,
-                                   numberArgument(call, where, line, argument, "calibrate DAYS", 36500), {} });
+            statements.push_back(
+                { Statement::Calibrate, numberArgument(call, where, line, argument, "calibrate DAYS", 36500), {} });
         } else if (word == QLatin1String("fail")) {
             if (argument.isEmpty())
-                call.fail(toHost(QStringLiteral("%1malformed statement \"%2\", expected \"fail TEXT\".").arg(where, line)));
+                call.fail(
+                    toHost(QStringLiteral("%1malformed statement \"%2\", expected \"fail TEXT\".").arg(where, line)));
             statements.push_back({ Statement::Fail, 0, argument });
         } else {
             call.fail(toHost(QStringLiteral("%1unknown statement \"%2\".").arg(where, line)));

@@ -10,6 +10,5 @@ struct EQuintelException : std::runtime_error
 {
     explicit EQuintelException(const std::string& text)
         : std::runtime_error("Quintel Exception - " + text)
-    {
-    }
+    {}
 };

@@ -61,8 +61,7 @@ Call::Call(std::string command, const std::vector<Parameter>& parameters, bool i
     , parameters_(parameters)
     , interactive_(interactive)
     , mode_(mode)
-{
-}
+{}
 
 bool Call::has(const std::string& name) const
 {
@@ -205,8 +204,7 @@ using quintel::exec::Parameter;
 
 CQuintaskExec::CQuintaskExec(const char* command)
     : command_(command ? command : "")
-{
-}
+{}
 
 CQuintaskExec::~CQuintaskExec() = default;
 

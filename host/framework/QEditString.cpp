@@ -9,8 +9,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-QEditString::QEditString(const QString& label, const QString& filter, bool mustExist, int pathKind,
-                         QWidget* parent)
+QEditString::QEditString(const QString& label, const QString& filter, bool mustExist, int pathKind, QWidget* parent)
     : QWidget(parent)
     , filter_(filter)
     , mustExist_(mustExist)
@@ -53,8 +52,9 @@ void QEditString::browse()
     try {
         const QString folder = QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(pathKind_, "", ""));
         if (start.isEmpty() || !QFileInfo(start).isAbsolute())
-            start = start.isEmpty() ? folder : QString::fromLocal8Bit(
-                        Quinteluser_GetAbsolutPath(pathKind_, start.toLocal8Bit().constData(), ""));
+            start = start.isEmpty()
+                ? folder
+                : QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(pathKind_, start.toLocal8Bit().constData(), ""));
     } catch (const char*) {
         // Without a folder of that kind the dialog opens where it likes.
     }

@@ -14,8 +14,7 @@ class QEditString : public QWidget
 
 public:
     // `mustExist`: browse for an existing file to open rather than a file to save.
-    QEditString(const QString& label, const QString& filter, bool mustExist, int pathKind,
-                QWidget* parent = nullptr);
+    QEditString(const QString& label, const QString& filter, bool mustExist, int pathKind, QWidget* parent = nullptr);
 
     QLineEdit* getLineEdit() const;
     // Sets the text as the program's, not the user's: the line edit stays unmodified.

@@ -4,8 +4,7 @@
 
 QtOptaskGeneric::QtOptaskGeneric(QObject* parent)
     : QObject(parent)
-{
-}
+{}
 
 QtOptaskGeneric::~QtOptaskGeneric() = default;
 
@@ -138,6 +137,4 @@ int QtOptaskGeneric::optaskFlags()
     return 0;
 }
 
-void QtOptaskGeneric::onLanguageChanged()
-{
-}
+void QtOptaskGeneric::onLanguageChanged() {}

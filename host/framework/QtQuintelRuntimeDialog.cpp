@@ -2,5 +2,4 @@
 
 QtQuintelRuntimeDialog::QtQuintelRuntimeDialog(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
-{
-}
+{}

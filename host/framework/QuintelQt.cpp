@@ -29,8 +29,8 @@ void centerToParentAfxWindow(QWidget* window)
     if (!window)
         return;
     QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : mainWindow().data();
-    const QRect area = parent ? parent->frameGeometry()
-                              : (window->screen() ? window->screen()->availableGeometry() : QRect());
+    const QRect area =
+        parent ? parent->frameGeometry() : (window->screen() ? window->screen()->availableGeometry() : QRect());
     if (area.isEmpty())
         return;
     QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->sizeHint()));

@@ -63,8 +63,7 @@ bool load()
         state.language = language;
         state.folder = from;
         const QDir dir(from);
-        const QStringList files =
-            dir.entryList({ QStringLiteral("*_%1.qm").arg(language) }, QDir::Files, QDir::Name);
+        const QStringList files = dir.entryList({ QStringLiteral("*_%1.qm").arg(language) }, QDir::Files, QDir::Name);
         for (const QString& file : files) {
             auto translator = std::make_unique<QTranslator>();
             if (translator->load(dir.filePath(file)))

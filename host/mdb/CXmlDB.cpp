@@ -1,10 +1,10 @@
 #include "CXmlDB.h"
 
 #include "CCncDB.h"
-#include "xmldb.h"
 #include "private/Access.h"
 #include "private/Query.h"
 #include "private/XmlIO.h"
+#include "xmldb.h"
 
 #include <QDir>
 #include <QtGlobal>
@@ -16,15 +16,18 @@ using namespace mdb_detail;
 
 // --- CXmlDB::Exception ---------------------------------------------------------------------------
 
-CXmlDB::Exception::Exception(const std::string& text) : EQuintelException(text) {}
+CXmlDB::Exception::Exception(const std::string& text)
+    : EQuintelException(text)
+{}
 
 // --- CXmlDB::Elem ------------------------------------------------------------------------------------
 
 CXmlDB::Elem::Elem(const ElemKey&, std::shared_ptr<const Record> record, std::weak_ptr<Session> session,
                    std::uint64_t generation)
-    : record_(std::move(record)), generation_(generation), session_(std::move(session))
-{
-}
+    : record_(std::move(record))
+    , generation_(generation)
+    , session_(std::move(session))
+{}
 
 CXmlDB::Elem::~Elem() = default;
 
@@ -36,35 +39,83 @@ std::shared_ptr<const Record> CXmlDB::Elem::record() const
     return record_;
 }
 
-std::string CXmlDB::Elem::getTypeId() const { return record()->type; }
-std::string CXmlDB::Elem::getName() const { return record()->name; }
-std::string CXmlDB::Elem::getId() const { return record()->id; }
-std::string CXmlDB::Elem::getIdentNo() const { return record()->identno; }
-std::string CXmlDB::Elem::getField(const std::string& localName) const { return record()->field(localName); }
+std::string CXmlDB::Elem::getTypeId() const
+{
+    return record()->type;
+}
+std::string CXmlDB::Elem::getName() const
+{
+    return record()->name;
+}
+std::string CXmlDB::Elem::getId() const
+{
+    return record()->id;
+}
+std::string CXmlDB::Elem::getIdentNo() const
+{
+    return record()->identno;
+}
+std::string CXmlDB::Elem::getField(const std::string& localName) const
+{
+    return record()->field(localName);
+}
 
 // --- element kinds ---------------------------------------------------------------------------------
 
 namespace CCncDB_Elem {
 
-const std::string& element::sTypeID() { return kTypeElement; }
-const std::string& media::sTypeID() { return kTypeMedia; }
-const std::string& fixture::sTypeID() { return kTypeFixture; }
-const std::string& group::sTypeID() { return kTypeGroup; }
+const std::string& element::sTypeID()
+{
+    return kTypeElement;
+}
+const std::string& media::sTypeID()
+{
+    return kTypeMedia;
+}
+const std::string& fixture::sTypeID()
+{
+    return kTypeFixture;
+}
+const std::string& group::sTypeID()
+{
+    return kTypeGroup;
+}
 
-std::string media::getPath() const { return record()->field("path"); }
+std::string media::getPath() const
+{
+    return record()->field("path");
+}
 
 const std::string& fixture::templateSerialNo()
 {
     static const std::string s = "TEMPLATE";
     return s;
 }
-std::string fixture::getImagePath() const { return record()->image; }
-bool fixture::isTemplate() const { return record()->serialNo == templateSerialNo(); }
-std::shared_ptr<const Record> fixture::componentRecord() const { return record(); }
-std::shared_ptr<const Record> fixture::metrologyRecord() const { return record(); }
+std::string fixture::getImagePath() const
+{
+    return record()->image;
+}
+bool fixture::isTemplate() const
+{
+    return record()->serialNo == templateSerialNo();
+}
+std::shared_ptr<const Record> fixture::componentRecord() const
+{
+    return record();
+}
+std::shared_ptr<const Record> fixture::metrologyRecord() const
+{
+    return record();
+}
 
-CXmlDB::MemberList group::getMembers() const { return record()->members; }
-int group::getMemberCount() const { return static_cast<int>(record()->members.size()); }
+CXmlDB::MemberList group::getMembers() const
+{
+    return record()->members;
+}
+int group::getMemberCount() const
+{
+    return static_cast<int>(record()->members.size());
+}
 CXmlDB::Member group::getMember(int index) const
 {
     auto r = record();
@@ -73,7 +124,10 @@ CXmlDB::Member group::getMember(int index) const
                                 + "' with " + std::to_string(r->members.size()) + " members.");
     return r->members[static_cast<std::size_t>(index)];
 }
-std::string group::getGroupType() const { return record()->groupType; }
+std::string group::getGroupType() const
+{
+    return record()->groupType;
+}
 
 namespace mixin {
 
@@ -93,29 +147,69 @@ const std::string& MachineComponent::status_broken()
     static const std::string s = "broken";
     return s;
 }
-std::string MachineComponent::getStatus() const { return componentRecord()->status; }
-std::string MachineComponent::getSerialNo() const { return componentRecord()->serialNo; }
+std::string MachineComponent::getStatus() const
+{
+    return componentRecord()->status;
+}
+std::string MachineComponent::getSerialNo() const
+{
+    return componentRecord()->serialNo;
+}
 
 Metrology::~Metrology() = default;
 std::string Metrology::getCalibrationStatusString(int calibrationStatus)
 {
     switch (calibrationStatus) {
-    case 0: return "not calibrated";
-    case 1: return "calibrated";
-    case 2: return "expired";
-    default: return "unknown";
+    case 0:
+        return "not calibrated";
+    case 1:
+        return "calibrated";
+    case 2:
+        return "expired";
+    default:
+        return "unknown";
     }
 }
-std::string Metrology::getCalibrationStatusString() const { return getCalibrationStatusString(getCalibrationStatus()); }
-int Metrology::getCalibrationStatus() const { return metrologyRecord()->calStatus; }
-std::string Metrology::getCalibrationDate() const { return metrologyRecord()->calDate; }
-std::string Metrology::getExpirationDate() const { return metrologyRecord()->expDate; }
-double Metrology::getX() const { return metrologyRecord()->x; }
-double Metrology::getY() const { return metrologyRecord()->y; }
-double Metrology::getZ() const { return metrologyRecord()->z; }
-double Metrology::getYaw() const { return metrologyRecord()->yaw; }
-double Metrology::getPitch() const { return metrologyRecord()->pitch; }
-double Metrology::getRoll() const { return metrologyRecord()->roll; }
+std::string Metrology::getCalibrationStatusString() const
+{
+    return getCalibrationStatusString(getCalibrationStatus());
+}
+int Metrology::getCalibrationStatus() const
+{
+    return metrologyRecord()->calStatus;
+}
+std::string Metrology::getCalibrationDate() const
+{
+    return metrologyRecord()->calDate;
+}
+std::string Metrology::getExpirationDate() const
+{
+    return metrologyRecord()->expDate;
+}
+double Metrology::getX() const
+{
+    return metrologyRecord()->x;
+}
+double Metrology::getY() const
+{
+    return metrologyRecord()->y;
+}
+double Metrology::getZ() const
+{
+    return metrologyRecord()->z;
+}
+double Metrology::getYaw() const
+{
+    return metrologyRecord()->yaw;
+}
+double Metrology::getPitch() const
+{
+    return metrologyRecord()->pitch;
+}
+double Metrology::getRoll() const
+{
+    return metrologyRecord()->roll;
+}
 
 } // namespace mixin
 } // namespace CCncDB_Elem
@@ -186,7 +280,9 @@ std::shared_ptr<const std::vector<RecPtr>> Access::query(const ConstSnapPtr& sna
 
 // --- CXmlDB ------------------------------------------------------------------------------------------
 
-CXmlDB::CXmlDB(std::shared_ptr<Session> session) : session_(std::move(session)) {}
+CXmlDB::CXmlDB(std::shared_ptr<Session> session)
+    : session_(std::move(session))
+{}
 
 CXmlDB::~CXmlDB()
 {
@@ -247,10 +343,22 @@ CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group)
     return Access::makeAll(out, session_, snap->gen);
 }
 
-void CXmlDB::commit() { session_->commit(); }
-void CXmlDB::rollback() { session_->rollback(); }
-bool CXmlDB::hasPendingChanges() const { return session_->hasPending(); }
-QString CXmlDB::filePath() const { return session_->store()->path(); }
+void CXmlDB::commit()
+{
+    session_->commit();
+}
+void CXmlDB::rollback()
+{
+    session_->rollback();
+}
+bool CXmlDB::hasPendingChanges() const
+{
+    return session_->hasPending();
+}
+QString CXmlDB::filePath() const
+{
+    return session_->store()->path();
+}
 
 // --- CCncDB --------------------------------------------------------------------------------------------
 

@@ -106,7 +106,7 @@ public:
 
         std::string getTypeId() const; // "element", "fixture", "group" or "media"
         std::string getName() const;
-        std::string getId() const;     // uuid, e.g. "{0f8fad5b-d9cb-469f-a165-70867728950e}"
+        std::string getId() const; // uuid, e.g. "{0f8fad5b-d9cb-469f-a165-70867728950e}"
         std::string getIdentNo() const;
         // Any field by its local name ("name", "status", "x", "grouptype", a kept extra field…);
         // empty when the element has no such field. Group members are not fields.

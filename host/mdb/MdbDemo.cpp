@@ -16,14 +16,15 @@ namespace mdbdemo {
 
 namespace {
 
-const char* const kKinds[] = {"Vise", "Clamp", "Pallet", "Chuck", "Jig", "Base plate", "Angle plate",
-                              "Zero-point", "V-block", "Tombstone", "Magnetic plate", "Vacuum table"};
+const char* const kKinds[] = { "Vise",    "Clamp",      "Pallet",         "Chuck",
+                               "Jig",     "Base plate", "Angle plate",    "Zero-point",
+                               "V-block", "Tombstone",  "Magnetic plate", "Vacuum table" };
 // Some names carry apostrophes, ampersands, quotes and non-ASCII letters on purpose.
-const char* const kSuffixes[] = {" (Prüfstand)", " O'Neil & Söhne", " \"short\"", " Ø40 <rev B>", " Grundkörper",
-                                 " Étau", " 治具"};
-const char* const kGroupNames[] = {"Line 1 – Milling", "Line 2 – Turning", "Cell A", "Cell B", "Customer Müller & Co",
-                                   "Engine blocks", "Gear housings", "Calibration due", "Spare fixtures",
-                                   "Night shift", "Prototype", "Operator's choice"};
+const char* const kSuffixes[] = { " (Prüfstand)", " O'Neil & Söhne", " \"short\"", " Ø40 <rev B>",
+                                  " Grundkörper", " Étau",           " 治具" };
+const char* const kGroupNames[] = { "Line 1 – Milling",     "Line 2 – Turning", "Cell A",        "Cell B",
+                                    "Customer Müller & Co", "Engine blocks",    "Gear housings", "Calibration due",
+                                    "Spare fixtures",       "Night shift",      "Prototype",     "Operator's choice" };
 const char* const kQueries[] = {
     "$qdoc//mdb:Element[mdb:type='fixture' and mdb:status='broken']",
     "$qdoc//mdb:Element[mdb:type='fixture' and mdb:calibrationstatus='2']",
@@ -41,7 +42,8 @@ double round3(double v)
 Summary writeDemo(const QString& file, const Options& options)
 {
     if (QFileInfo::exists(file))
-        throw CXmlDB::Exception("The file \"" + file.toStdString() + "\" exists already; the demo database is only written to a new file.");
+        throw CXmlDB::Exception("The file \"" + file.toStdString()
+                                + "\" exists already; the demo database is only written to a new file.");
     QRandomGenerator rng(options.seed);
     auto pick = [&](int n) { return static_cast<int>(rng.bounded(n)); };
     const QDate today = QDate::currentDate();
@@ -104,7 +106,8 @@ Summary writeDemo(const QString& file, const Options& options)
         ++summary.fixtures;
     }
     if (!activeIds.empty())
-        xmldb::setCurrentFixture(db, xmldb::getById(db, activeIds[static_cast<std::size_t>(pick(static_cast<int>(activeIds.size())))]));
+        xmldb::setCurrentFixture(
+            db, xmldb::getById(db, activeIds[static_cast<std::size_t>(pick(static_cast<int>(activeIds.size())))]));
 
     xmldb::createElement(db, "media", "Fixture catalogue 2024", "DOC-1", "documents/fixture_catalogue_2024.pdf");
     xmldb::createElement(db, "element", "Machine table", "MT-1");
@@ -121,12 +124,12 @@ Summary writeDemo(const QString& file, const Options& options)
         // Every kind of member occurs: filters of each kind in the first group, a subgroup in the second.
         std::vector<std::pair<std::string, std::string>> forced;
         if (g == 0 && !fixtureIds.empty()) {
-            forced.push_back({"id", fixtureIds.front()});
-            forced.push_back({"identno", identNos[identNos.size() / 2]});
-            forced.push_back({"name", names.back()});
-            forced.push_back({"xquery", kQueries[0]});
+            forced.push_back({ "id", fixtureIds.front() });
+            forced.push_back({ "identno", identNos[identNos.size() / 2] });
+            forced.push_back({ "name", names.back() });
+            forced.push_back({ "xquery", kQueries[0] });
         } else if (g == 1) {
-            forced.push_back({"id", groupIds.front()});
+            forced.push_back({ "id", groupIds.front() });
         }
         for (const auto& m : forced) {
             if (static_cast<int>(used.size()) >= std::max(count, static_cast<int>(forced.size())))
@@ -142,17 +145,17 @@ Summary writeDemo(const QString& file, const Options& options)
             if (r < 80 || fixtureIds.empty()) {
                 if (fixtureIds.empty())
                     break;
-                m = {"id", fixtureIds[static_cast<std::size_t>(pick(static_cast<int>(fixtureIds.size())))]};
+                m = { "id", fixtureIds[static_cast<std::size_t>(pick(static_cast<int>(fixtureIds.size())))] };
             } else if (r < 85) {
                 if (groupIds.empty())
                     continue;
-                m = {"id", groupIds[static_cast<std::size_t>(pick(static_cast<int>(groupIds.size())))]};
+                m = { "id", groupIds[static_cast<std::size_t>(pick(static_cast<int>(groupIds.size())))] };
             } else if (r < 90) {
-                m = {"identno", identNos[static_cast<std::size_t>(pick(static_cast<int>(identNos.size())))]};
+                m = { "identno", identNos[static_cast<std::size_t>(pick(static_cast<int>(identNos.size())))] };
             } else if (r < 95) {
-                m = {"name", names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))]};
+                m = { "name", names[static_cast<std::size_t>(pick(static_cast<int>(names.size())))] };
             } else {
-                m = {"xquery", kQueries[pick(static_cast<int>(std::size(kQueries)))]};
+                m = { "xquery", kQueries[pick(static_cast<int>(std::size(kQueries)))] };
             }
             if (!used.insert(m).second)
                 continue;

@@ -4,7 +4,7 @@
 #include <QtCore/qglobal.h>
 
 #if defined(QUINTELMDB_LIBRARY)
-#  define QUINTELMDB_EXPORT Q_DECL_EXPORT
+#define QUINTELMDB_EXPORT Q_DECL_EXPORT
 #else
-#  define QUINTELMDB_EXPORT Q_DECL_IMPORT
+#define QUINTELMDB_EXPORT Q_DECL_IMPORT
 #endif

@@ -80,9 +80,10 @@ void checkFixtureData(const FixtureData& d)
     checkText(d.imagePath, "image path");
     checkText(d.calibrationDate, "calibration date");
     checkText(d.expirationDate, "expiration date");
-    for (double v : {d.x, d.y, d.z, d.yaw, d.pitch, d.roll})
+    for (double v : { d.x, d.y, d.z, d.yaw, d.pitch, d.roll })
         if (!std::isfinite(v))
-            throw CXmlDB::Exception("The transformation of fixture '" + d.name + "' holds a value that is no finite number.");
+            throw CXmlDB::Exception("The transformation of fixture '" + d.name
+                                    + "' holds a value that is no finite number.");
 }
 
 void fill(Record& r, const FixtureData& d)
@@ -106,20 +107,34 @@ void fill(Record& r, const FixtureData& d)
 std::uint32_t diff(const Record& r, const FixtureData& d)
 {
     std::uint32_t m = 0;
-    if (r.name != d.name) m |= FName;
-    if (r.identno != d.identNo) m |= FIdentNo;
-    if (r.serialNo != d.serialNo) m |= FSerialNo;
-    if (r.status != d.status) m |= FStatus;
-    if (r.image != d.imagePath) m |= FImage;
-    if (r.calStatus != d.calibrationStatus) m |= FCalStatus;
-    if (r.calDate != d.calibrationDate) m |= FCalDate;
-    if (r.expDate != d.expirationDate) m |= FExpDate;
-    if (r.x != d.x) m |= FX;
-    if (r.y != d.y) m |= FY;
-    if (r.z != d.z) m |= FZ;
-    if (r.yaw != d.yaw) m |= FYaw;
-    if (r.pitch != d.pitch) m |= FPitch;
-    if (r.roll != d.roll) m |= FRoll;
+    if (r.name != d.name)
+        m |= FName;
+    if (r.identno != d.identNo)
+        m |= FIdentNo;
+    if (r.serialNo != d.serialNo)
+        m |= FSerialNo;
+    if (r.status != d.status)
+        m |= FStatus;
+    if (r.image != d.imagePath)
+        m |= FImage;
+    if (r.calStatus != d.calibrationStatus)
+        m |= FCalStatus;
+    if (r.calDate != d.calibrationDate)
+        m |= FCalDate;
+    if (r.expDate != d.expirationDate)
+        m |= FExpDate;
+    if (r.x != d.x)
+        m |= FX;
+    if (r.y != d.y)
+        m |= FY;
+    if (r.z != d.z)
+        m |= FZ;
+    if (r.yaw != d.yaw)
+        m |= FYaw;
+    if (r.pitch != d.pitch)
+        m |= FPitch;
+    if (r.roll != d.roll)
+        m |= FRoll;
     return m;
 }
 
@@ -138,9 +153,9 @@ const Record& fixtureIn(const Snapshot& v, const std::string& id)
 bool FixtureData::operator==(const FixtureData& o) const
 {
     return name == o.name && identNo == o.identNo && serialNo == o.serialNo && status == o.status
-           && imagePath == o.imagePath && calibrationStatus == o.calibrationStatus
-           && calibrationDate == o.calibrationDate && expirationDate == o.expirationDate && x == o.x && y == o.y
-           && z == o.z && yaw == o.yaw && pitch == o.pitch && roll == o.roll;
+        && imagePath == o.imagePath && calibrationStatus == o.calibrationStatus && calibrationDate == o.calibrationDate
+        && expirationDate == o.expirationDate && x == o.x && y == o.y && z == o.z && yaw == o.yaw && pitch == o.pitch
+        && roll == o.roll;
 }
 
 // --- reading -----------------------------------------------------------------------------------------
@@ -225,7 +240,7 @@ void addToGroup(const DbPtr& db, const CXmlDB::Elem::Ptr& group, const std::stri
         Op op;
         op.kind = Op::AddMember;
         op.id = gid;
-        op.a = {key, value};
+        op.a = { key, value };
         return op;
     });
 }
@@ -287,7 +302,7 @@ void updateGroupMember(const DbPtr& db, const CXmlDB::Elem::Ptr& group, int inde
         op.id = gid;
         op.i = index;
         op.a = g.members[static_cast<std::size_t>(index)];
-        op.b = {key, value};
+        op.b = { key, value };
         return op;
     });
 }
@@ -404,7 +419,8 @@ CXmlDB::Elem::Ptr createElement(const DbPtr& db, const std::string& typeId, cons
 {
     const auto& s = sessionOf(db);
     if (typeId != kTypeElement && typeId != kTypeMedia)
-        throw CXmlDB::Exception("createElement makes elements of type \"element\" or \"media\", not \"" + typeId + "\".");
+        throw CXmlDB::Exception("createElement makes elements of type \"element\" or \"media\", not \"" + typeId
+                                + "\".");
     checkText(name, "element name");
     checkText(identNo, "ident number");
     checkText(path, "path");
@@ -433,10 +449,17 @@ std::string xqueryStringLiteral(const std::string& text)
     out += '\'';
     for (char c : text) {
         switch (c) {
-        case '\'': out += "''"; break;
-        case '&': out += "&amp;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+        case '\'':
+            out += "''";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
         }
     }
     out += '\'';

@@ -34,7 +34,7 @@ inline std::string typeName(const std::type_info& type)
     return result;
 #else
     std::string result = type.name(); // MSVC: "class CCncDB_Elem::group"
-    for (const char* prefix : {"class ", "struct "})
+    for (const char* prefix : { "class ", "struct " })
         if (result.rfind(prefix, 0) == 0)
             result.erase(0, std::char_traits<char>::length(prefix));
     return result;
@@ -46,7 +46,7 @@ inline std::string typeName(const std::type_info& type)
 //   "<name> - bad cast to <T> Pointer - Type is: <dynamic type>"
 // e.g. "Clamp 7 - bad cast to CCncDB_Elem::group Pointer - Type is: CCncDB_Elem::fixture".
 // A null pointer throws "null - bad cast to <T> Pointer - Type is: null".
-template <class T>
+template<class T>
 std::shared_ptr<T> elem_cast(const CXmlDB::Elem::Ptr& elem)
 {
     if (!elem)
@@ -60,10 +60,22 @@ std::shared_ptr<T> elem_cast(const CXmlDB::Elem::Ptr& elem)
     return result;
 }
 
-inline CCncDB_Elem::group::Ptr toGroup(const CXmlDB::Elem::Ptr& e) { return elem_cast<CCncDB_Elem::group>(e); }
-inline CCncDB_Elem::fixture::Ptr toFixture(const CXmlDB::Elem::Ptr& e) { return elem_cast<CCncDB_Elem::fixture>(e); }
-inline CCncDB_Elem::media::Ptr toMedia(const CXmlDB::Elem::Ptr& e) { return elem_cast<CCncDB_Elem::media>(e); }
-inline CCncDB_Elem::element::Ptr toElement(const CXmlDB::Elem::Ptr& e) { return elem_cast<CCncDB_Elem::element>(e); }
+inline CCncDB_Elem::group::Ptr toGroup(const CXmlDB::Elem::Ptr& e)
+{
+    return elem_cast<CCncDB_Elem::group>(e);
+}
+inline CCncDB_Elem::fixture::Ptr toFixture(const CXmlDB::Elem::Ptr& e)
+{
+    return elem_cast<CCncDB_Elem::fixture>(e);
+}
+inline CCncDB_Elem::media::Ptr toMedia(const CXmlDB::Elem::Ptr& e)
+{
+    return elem_cast<CCncDB_Elem::media>(e);
+}
+inline CCncDB_Elem::element::Ptr toElement(const CXmlDB::Elem::Ptr& e)
+{
+    return elem_cast<CCncDB_Elem::element>(e);
+}
 
 // --- reading ---------------------------------------------------------------------------------
 
@@ -115,14 +127,14 @@ QUINTELMDB_EXPORT void delRecursive(const DbPtr& db, const CXmlDB::Elem::Ptr& el
 
 struct QUINTELMDB_EXPORT FixtureData
 {
-    std::string name;         // required, unique among fixtures
+    std::string name; // required, unique among fixtures
     std::string identNo;
-    std::string serialNo;     // factory ID
+    std::string serialNo;          // factory ID
     std::string status = "active"; // MachineComponent::status_active() / _inactive() / _broken() or other
     std::string imagePath;
-    int calibrationStatus = 0; // 0 not calibrated, 1 calibrated, 2 expired
-    std::string calibrationDate; // "yyyy-MM-dd" or empty
-    std::string expirationDate;  // "yyyy-MM-dd" or empty
+    int calibrationStatus = 0;                                // 0 not calibrated, 1 calibrated, 2 expired
+    std::string calibrationDate;                              // "yyyy-MM-dd" or empty
+    std::string expirationDate;                               // "yyyy-MM-dd" or empty
     double x = 0, y = 0, z = 0, yaw = 0, pitch = 0, roll = 0; // finite numbers
 
     bool operator==(const FixtureData& o) const;

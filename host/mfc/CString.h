@@ -9,8 +9,12 @@ class CString
 {
 public:
     CString() = default;
-    CString(const char* text) : text_(text ? text : "") {}
-    CString(std::string text) : text_(std::move(text)) {}
+    CString(const char* text)
+        : text_(text ? text : "")
+    {}
+    CString(std::string text)
+        : text_(std::move(text))
+    {}
 
     int GetLength() const { return static_cast<int>(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }

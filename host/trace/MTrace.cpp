@@ -8,18 +8,17 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdarg>
 #include <map>
 #include <memory>
-#include <cstdarg>
 #include <vector>
 
 namespace {
 
 std::atomic<int>& level()
 {
-    static std::atomic<int> value(qEnvironmentVariableIsSet("QUINTEL_TRACE_LEVEL")
-                                      ? qEnvironmentVariableIntValue("QUINTEL_TRACE_LEVEL")
-                                      : 2);
+    static std::atomic<int> value(
+        qEnvironmentVariableIsSet("QUINTEL_TRACE_LEVEL") ? qEnvironmentVariableIntValue("QUINTEL_TRACE_LEVEL") : 2);
     return value;
 }
 

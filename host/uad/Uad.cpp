@@ -82,9 +82,9 @@ bool verify(const QString& password)
 std::optional<QString> askPassword(QWidget* parent)
 {
     bool ok = false;
-    const QString password = QInputDialog::getText(parent, QObject::tr("Confirm password"),
-                                                   QObject::tr("Password of %1:").arg(currentUser()),
-                                                   QLineEdit::Password, QString(), &ok);
+    const QString password =
+        QInputDialog::getText(parent, QObject::tr("Confirm password"),
+                              QObject::tr("Password of %1:").arg(currentUser()), QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return password;

@@ -11,11 +11,10 @@ namespace {
 struct Settings
 {
     QReadWriteLock lock;
-    QString folder = qEnvironmentVariableIsSet("QUINTEL_DATA") ? qEnvironmentVariable("QUINTEL_DATA")
-                                                                : QDir::currentPath();
-    QString language = qEnvironmentVariableIsSet("QUINTEL_LANG")
-        ? qEnvironmentVariable("QUINTEL_LANG").toUpper()
-        : QStringLiteral("EN");
+    QString folder =
+        qEnvironmentVariableIsSet("QUINTEL_DATA") ? qEnvironmentVariable("QUINTEL_DATA") : QDir::currentPath();
+    QString language = qEnvironmentVariableIsSet("QUINTEL_LANG") ? qEnvironmentVariable("QUINTEL_LANG").toUpper()
+                                                                 : QStringLiteral("EN");
 };
 
 Settings& settings()

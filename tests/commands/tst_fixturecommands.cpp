@@ -264,8 +264,10 @@ void FixtureCommandsTest::getImagePath_data()
     QTest::addColumn<QString>("expected"); // %1: the user folder
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("absolute") << "/pictures/c.png" << "/pictures/c.png" << QString();
-    QTest::newRow("relative to the user folder") << "images/c.png" << "%1/images/c.png" << QString();
+    QTest::newRow("absolute") << "/pictures/c.png"
+                              << "/pictures/c.png" << QString();
+    QTest::newRow("relative to the user folder") << "images/c.png"
+                                                 << "%1/images/c.png" << QString();
     QTest::newRow("none") << QString() << QString() << "Fixture \"Clamp C\" has no image.";
 }
 
@@ -293,13 +295,21 @@ void FixtureCommandsTest::setThenGet_data()
     QTest::addColumn<QString>("storedStatus");
     QTest::addColumn<QString>("imagePath");
 
-    QTest::newRow("quotes, inactive") << "Plate \"A\" 'x'" << "F \"1\"" << "'I' 2" << 2 << "inactive"
+    QTest::newRow("quotes, inactive") << "Plate \"A\" 'x'"
+                                      << "F \"1\""
+                                      << "'I' 2" << 2 << "inactive"
                                       << "/img/\"a\".png";
-    QTest::newRow("markup, broken") << "<Clamp> & Co" << "<F&1>" << "&amp;" << 0 << "broken" << "/img/<a>&b.png";
+    QTest::newRow("markup, broken") << "<Clamp> & Co"
+                                    << "<F&1>"
+                                    << "&amp;" << 0 << "broken"
+                                    << "/img/<a>&b.png";
     QTest::newRow("non-ASCII, active") << QString::fromUtf8("Spannvorrichtung Größe 3") << QString::fromUtf8("Fabrik-Ä")
                                        << QString::fromUtf8("Nr. ß-7") << 1 << "active"
                                        << QString::fromUtf8("/bilder/Größe ä.png");
-    QTest::newRow("undefined") << "Clamp C" << "F" << "I" << 4 << "undefined" << "/c.png";
+    QTest::newRow("undefined") << "Clamp C"
+                               << "F"
+                               << "I" << 4 << "undefined"
+                               << "/c.png";
 }
 
 void FixtureCommandsTest::setThenGet()
@@ -502,8 +512,8 @@ void FixtureCommandsTest::badInput_data()
     };
     const QString noName = QStringLiteral("%1: no fixture name given.");
 
-    QTest::newRow("LIST, unknown parameter") << "LIST FIXTURES" << name("Clamp A")
-                                             << "LIST FIXTURES: unknown parameter NAME.";
+    QTest::newRow("LIST, unknown parameter")
+        << "LIST FIXTURES" << name("Clamp A") << "LIST FIXTURES: unknown parameter NAME.";
     QTest::newRow("LIST, number as text") << "LIST FIXTURES" << Setup([](CQuintaskExec& exec, Outputs& out) {
         exec.SetParameterAlgEx("&NUMBER", &out.text);
     }) << "LIST FIXTURES: parameter &NUMBER is not an integer output";
@@ -538,7 +548,9 @@ void FixtureCommandsTest::badInput_data()
     }) << "SET FIXTURE INFO: parameter STATUS is not an integer";
     QTest::newRow("SET, image path not UTF-8") << "SET FIXTURE INFO" << Setup([](CQuintaskExec& exec, Outputs&) {
         exec.SetParameterAlgEx("NAME", "Clamp A");
-        exec.SetParameterAlgEx("IMAGE_PATH", "/gr\xf6\xdf" "e.png");
+        exec.SetParameterAlgEx("IMAGE_PATH",
+                               "/gr\xf6\xdf"
+                               "e.png");
     }) << "SET FIXTURE INFO: the image path is no UTF-8 text.";
     QTest::newRow("SET, output") << "SET FIXTURE INFO" << Setup([](CQuintaskExec& exec, Outputs& out) {
         exec.SetParameterAlgEx("NAME", "Clamp A");
@@ -556,8 +568,8 @@ void FixtureCommandsTest::badInput_data()
                                          << "UNLOAD FIXTURE: unknown parameter NAME.";
 
     QTest::newRow("DELETE, no name") << "DELETE FIXTURE" << Setup() << "DELETE FIXTURE: parameter NAME is missing";
-    QTest::newRow("DELETE, unknown name") << "DELETE FIXTURE" << name("Clamp Z")
-                                          << "DELETE FIXTURE: there is no fixture \"Clamp Z\".";
+    QTest::newRow("DELETE, unknown name")
+        << "DELETE FIXTURE" << name("Clamp Z") << "DELETE FIXTURE: there is no fixture \"Clamp Z\".";
 
     QTest::newRow("DEFINE, no name") << "DEFINE FIXTURE" << Setup() << "DEFINE FIXTURE: parameter NAME is missing";
     QTest::newRow("DEFINE, blank name") << "DEFINE FIXTURE" << name("  ") << noName.arg("DEFINE FIXTURE");
@@ -596,7 +608,8 @@ void FixtureCommandsTest::unreadableDatabase()
     CQuintaskExec load("LOAD FIXTURE");
     load.SetParameterAlgEx("NAME", "Clamp A");
     const QString error = runCommand(load);
-    QVERIFY2(error.startsWith(QStringLiteral("LOAD FIXTURE: ")) && error.contains(database_->path()), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("LOAD FIXTURE: ")) && error.contains(database_->path()),
+             qPrintable(error));
     QCOMPARE(database_->fileContent(), broken);
 }
 
@@ -612,7 +625,8 @@ void FixtureCommandsTest::twoThreadsGetAtOnce()
         for (int i = 0; i < 100; ++i) {
             const DetailsRun details = runDetails(*exec, name);
             const QByteArray factoryId = "SN-" + name;
-            if (!details.error.isEmpty() || details.status != status || details.factoryId != CString(factoryId.constData()))
+            if (!details.error.isEmpty() || details.status != status
+                || details.factoryId != CString(factoryId.constData()))
                 return QStringLiteral("run %1 for %2: %3").arg(i).arg(QString::fromLatin1(name), details.error);
         }
         return QString();

@@ -100,29 +100,30 @@ void QuinScriptTest::scriptErrors_data()
     QTest::addColumn<bool>("calibrated");
 
     QTest::newRow("missing file") << QByteArray() << "The script %1 does not exist." << false;
-    QTest::newRow("unknown statement after a good one")
-        << QByteArray("# first\n\ncalibrate 1\nrecalibrate 5\n") << "%1, line 4: unknown statement \"recalibrate 5\"."
-        << false;
-    QTest::newRow("upper case") << QByteArray("CALIBRATE 5") << "%1, line 1: unknown statement \"CALIBRATE 5\"." << false;
+    QTest::newRow("unknown statement after a good one") << QByteArray("# first\n\ncalibrate 1\nrecalibrate 5\n")
+                                                        << "%1, line 4: unknown statement \"recalibrate 5\"." << false;
+    QTest::newRow("upper case") << QByteArray("CALIBRATE 5") << "%1, line 1: unknown statement \"CALIBRATE 5\"."
+                                << false;
     QTest::newRow("calibrate without days")
-        << QByteArray("calibrate") << "%1, line 1: malformed statement \"calibrate\", expected \"calibrate DAYS\" from 0 to 36500."
-        << false;
+        << QByteArray("calibrate")
+        << "%1, line 1: malformed statement \"calibrate\", expected \"calibrate DAYS\" from 0 to 36500." << false;
     QTest::newRow("calibrate with a word")
         << QByteArray("calibrate soon")
         << "%1, line 1: malformed statement \"calibrate soon\", expected \"calibrate DAYS\" from 0 to 36500." << false;
     QTest::newRow("negative days")
-        << QByteArray("\ncalibrate -1") << "%1, line 2: malformed statement \"calibrate -1\", expected \"calibrate DAYS\" from 0 to 36500."
-        << false;
+        << QByteArray("\ncalibrate -1")
+        << "%1, line 2: malformed statement \"calibrate -1\", expected \"calibrate DAYS\" from 0 to 36500." << false;
     QTest::newRow("too many days")
         << QByteArray("calibrate 36501")
         << "%1, line 1: malformed statement \"calibrate 36501\", expected \"calibrate DAYS\" from 0 to 36500." << false;
     QTest::newRow("wait too long")
         << QByteArray("wait 3600001")
-        << "%1, line 1: malformed statement \"wait 3600001\", expected \"wait MILLISECONDS\" from 0 to 3600000." << false;
+        << "%1, line 1: malformed statement \"wait 3600001\", expected \"wait MILLISECONDS\" from 0 to 3600000."
+        << false;
     QTest::newRow("fail without text") << QByteArray("fail  ")
                                        << "%1, line 1: malformed statement \"fail\", expected \"fail TEXT\"." << false;
-    QTest::newRow("fail") << QByteArray("wait 0\nfail   Clamp <A> & \"B\" is worn.  ")
-                          << "Clamp <A> & \"B\" is worn." << false;
+    QTest::newRow("fail") << QByteArray("wait 0\nfail   Clamp <A> & \"B\" is worn.  ") << "Clamp <A> & \"B\" is worn."
+                          << false;
     QTest::newRow("fail, non-ASCII") << QByteArray(u8"fail Spannvorrichtung Größe 3 verschlissen")
                                      << QString::fromUtf8("Spannvorrichtung Größe 3 verschlissen") << false;
     QTest::newRow("fail after calibrating") << QByteArray("calibrate 30\nfail Stopped.") << "Stopped." << true;
@@ -134,8 +135,8 @@ void QuinScriptTest::scriptErrors()
     QFETCH(QByteArray, script);
     QFETCH(QString, error);
     QFETCH(bool, calibrated);
-    const QString path = script.isNull() ? QDir(database_->folder()).filePath(QStringLiteral("none.qsp"))
-                                         : writeScript(script);
+    const QString path =
+        script.isNull() ? QDir(database_->folder()).filePath(QStringLiteral("none.qsp")) : writeScript(script);
 
     QCOMPARE(execute(local(path)), error.replace(QLatin1String("%1"), path));
     QCOMPARE(database_->fixture("Clamp A").calibrationStatus, calibrated ? 1 : 0);

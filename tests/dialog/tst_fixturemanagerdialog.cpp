@@ -106,8 +106,7 @@ class Dialog
 public:
     Dialog()
         : dialog(std::make_shared<FixtureManager>(), nullptr)
-    {
-    }
+    {}
 
     template<typename Widget>
     Widget* get(const char* name) const
@@ -139,8 +138,8 @@ public:
 
     int rowOf(const QString& name) const
     {
-        const QModelIndexList found
-            = fixtures()->match(fixtures()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+        const QModelIndexList found =
+            fixtures()->match(fixtures()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         return found.isEmpty() ? -1 : found.constFirst().row();
     }
     void select(const QString& name) const
@@ -753,8 +752,9 @@ void FixtureManagerDialogTest::changesTheImage()
     if (!changes)
         return;
     QCOMPARE(image->text(), QString());
-    const auto ninetyPercent
-        = [](const QSize& size) { return QSize(qRound(size.width() * 0.9), qRound(size.height() * 0.9)); };
+    const auto ninetyPercent = [](const QSize& size) {
+        return QSize(qRound(size.width() * 0.9), qRound(size.height() * 0.9));
+    };
     QCOMPARE(image->iconSize(), ninetyPercent(image->size()));
     const QSize before = image->size();
     d.dialog.resize(d.dialog.size() + QSize(200, 150));

@@ -174,8 +174,8 @@ void GroupOperationsTest::chooseCandidate(const QString& candidate) const
     auto* inner = widget<QTabWidget>("tabWidgetFixturesGroups");
     auto* list = widget<QListView>(kind == QLatin1String("fixture") ? "listViewAvailableFixtures2" : "listViewGroups");
     inner->setCurrentWidget(widget<QWidget>(kind == QLatin1String("fixture") ? "tabAvailableFixtures" : "tabGroups"));
-    const QModelIndexList found
-        = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(candidate));
     list->setCurrentIndex(found.constFirst());
 }
@@ -235,14 +235,18 @@ void GroupOperationsTest::addsToGroup_data()
     QTest::addColumn<bool>("byShortcut");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("member");
-    QTest::newRow("fixture to an empty group")
-        << "Empty" << "fixture Jig" << false << "Empty: #Jig" << "Empty/Jig";
-    QTest::newRow("fixture behind a member's group")
-        << "Gamma/Clamp 1" << "fixture Vise" << false << "Gamma: #Jig, #Clamp 1, #Vise" << "Gamma/Vise";
-    QTest::newRow("group from the groups list")
-        << "Gamma" << "group Beta" << false << "Gamma: #Jig, #Clamp 1, #Beta" << "Gamma/Beta";
-    QTest::newRow("by Ctrl+R on the groups tab")
-        << "Empty" << "fixture Clamp 2" << true << "Empty: #Clamp 2" << "Empty/Clamp 2";
+    QTest::newRow("fixture to an empty group") << "Empty"
+                                               << "fixture Jig" << false << "Empty: #Jig"
+                                               << "Empty/Jig";
+    QTest::newRow("fixture behind a member's group") << "Gamma/Clamp 1"
+                                                     << "fixture Vise" << false << "Gamma: #Jig, #Clamp 1, #Vise"
+                                                     << "Gamma/Vise";
+    QTest::newRow("group from the groups list") << "Gamma"
+                                                << "group Beta" << false << "Gamma: #Jig, #Clamp 1, #Beta"
+                                                << "Gamma/Beta";
+    QTest::newRow("by Ctrl+R on the groups tab") << "Empty"
+                                                 << "fixture Clamp 2" << true << "Empty: #Clamp 2"
+                                                 << "Empty/Clamp 2";
 }
 
 void GroupOperationsTest::addsToGroup()
@@ -299,8 +303,9 @@ void GroupOperationsTest::groupNeverJoinsItself()
 
     WindowHandler handler([](QWidget* window) { WindowHandler::click(window, QStringLiteral("OK")); });
     dialog_->addSelectedItemToGroup();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
-                                                          "Error:A group must not contain itself.") });
+    QCOMPARE(handler.seen(),
+             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
+                                          "Error:A group must not contain itself.") });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
@@ -312,8 +317,8 @@ void GroupOperationsTest::addsGroup_data()
     QTest::addColumn<QStringList>("groups");
     const QStringList existing { "Alpha", "Beta", "Empty", "Gamma" };
     QTest::newRow("confirmed") << "Delta" << true << QStringList { "Alpha", "Beta", "Delta", "Empty", "Gamma" };
-    QTest::newRow("same name as another") << "Beta" << true
-                                          << QStringList { "Alpha", "Beta", "Beta", "Empty", "Gamma" };
+    QTest::newRow("same name as another")
+        << "Beta" << true << QStringList { "Alpha", "Beta", "Beta", "Empty", "Gamma" };
     QTest::newRow("cancelled") << "Delta" << false << existing;
     QTest::newRow("empty name") << "" << true << existing;
 }
@@ -373,8 +378,8 @@ void GroupOperationsTest::deletesGroupOnlyWhenConfirmed()
             WindowHandler::click(window, answer);
     });
     button("pushButtonDeleteGroup")->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral(
-                                 "Confirmation required | Please confirm the deletion of group \"Gamma\".") });
+    QCOMPARE(handler.seen(),
+             QStringList { QStringLiteral("Confirmation required | Please confirm the deletion of group \"Gamma\".") });
     QVERIFY(storedAsShown());
     QStringList shown;
     for (const QString& line : shownGroups())
@@ -420,8 +425,8 @@ void GroupOperationsTest::movesMembers_data()
         "Alpha/Clamp 2");
     row("last member down into an empty group", "Beta/identno = ID-7", true,
         { { 1, "Beta: #Clamp 2, #Clamp 1" }, { 2, "Empty: identno=ID-7" } }, "Empty/identno = ID-7");
-    row("first member up into an empty group", "Gamma/Jig", false,
-        { { 2, "Empty: #Jig" }, { 3, "Gamma: #Clamp 1" } }, "Empty/Jig");
+    row("first member up into an empty group", "Gamma/Jig", false, { { 2, "Empty: #Jig" }, { 3, "Gamma: #Clamp 1" } },
+        "Empty/Jig");
     // The buttons are disabled; pressed anyway, the move changes nothing or is
     // refused with an error box.
     row("first member of the first group up", "Alpha/Vise", false, {}, "Alpha/Vise");
@@ -453,9 +458,10 @@ void GroupOperationsTest::movesMembers()
     QCOMPARE(currentPath(), current);
     QVERIFY(tree()->selectionModel()->isSelected(tree()->currentIndex()));
     const bool refused = item == QLatin1String("Alpha/identno = ID-7");
-    QCOMPARE(handler.seen(), refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
-                                                                    "Error:The group already contains this item.") }
-                                     : QStringList());
+    QCOMPARE(handler.seen(),
+             refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
+                                                    "Error:The group already contains this item.") }
+                     : QStringList());
 }
 
 void GroupOperationsTest::searchKeepsTheTreeExpanded()
@@ -530,13 +536,18 @@ void GroupOperationsTest::addsAndEditsFilters_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("group");
     const QString query = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' and mdb:name='Jig']");
-    QTest::newRow("add by ident number") << "Empty" << false << "identno" << "ID-4" << "Empty: identno=ID-4";
-    QTest::newRow("add by name to a member's group")
-        << "Gamma/Jig" << false << "name" << "Vise" << "Gamma: #Jig, #Clamp 1, name=Vise";
+    QTest::newRow("add by ident number") << "Empty" << false << "identno"
+                                         << "ID-4"
+                                         << "Empty: identno=ID-4";
+    QTest::newRow("add by name to a member's group") << "Gamma/Jig" << false << "name"
+                                                     << "Vise"
+                                                     << "Gamma: #Jig, #Clamp 1, name=Vise";
     QTest::newRow("add by query") << "Empty" << false << "xquery" << query << "Empty: xquery=" + query;
-    QTest::newRow("edit to another ident number")
-        << "Alpha/identno = ID-7" << true << "identno" << "ID-2" << "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-2";
-    QTest::newRow("edit to a name") << "Alpha/identno = ID-7" << true << "name" << "Jig"
+    QTest::newRow("edit to another ident number") << "Alpha/identno = ID-7" << true << "identno"
+                                                  << "ID-2"
+                                                  << "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-2";
+    QTest::newRow("edit to a name") << "Alpha/identno = ID-7" << true << "name"
+                                    << "Jig"
                                     << "Alpha: #Vise, #Clamp 1, #Beta, name=Jig";
     QTest::newRow("edit to a query") << "Alpha/identno = ID-7" << true << "xquery" << query
                                      << "Alpha: #Vise, #Clamp 1, #Beta, xquery=" + query;
@@ -603,8 +614,9 @@ void GroupOperationsTest::groupStructureMenus()
     QTRY_COMPARE(handler.seen().size(), 4);
     requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/identno = ID-7"))).center());
     QTRY_COMPARE(handler.seen().size(), 6);
-    QCOMPARE(handler.seen().mid(2), (QStringList { menu, QStringLiteral("Details of element \"Jig\""), menu,
-                                                    QStringLiteral("Elements of filter \"identno = ID-7\"") }));
+    QCOMPARE(handler.seen().mid(2),
+             (QStringList { menu, QStringLiteral("Details of element \"Jig\""), menu,
+                            QStringLiteral("Elements of filter \"identno = ID-7\"") }));
 }
 
 void GroupOperationsTest::failingDatabaseIsReported_data()
@@ -612,15 +624,27 @@ void GroupOperationsTest::failingDatabaseIsReported_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("explanation");
-    QTest::newRow("add group") << "" << "pushButtonAddGroup" << "The group could not be created.";
-    QTest::newRow("delete group") << "Gamma" << "pushButtonDeleteGroup" << "The group could not be deleted.";
-    QTest::newRow("add to group") << "Empty" << "pushButtonAddToGroup"
+    QTest::newRow("add group") << ""
+                               << "pushButtonAddGroup"
+                               << "The group could not be created.";
+    QTest::newRow("delete group") << "Gamma"
+                                  << "pushButtonDeleteGroup"
+                                  << "The group could not be deleted.";
+    QTest::newRow("add to group") << "Empty"
+                                  << "pushButtonAddToGroup"
                                   << "The item could not be added to the group.";
-    QTest::newRow("remove from group") << "Gamma/Jig" << "pushButtonRemoveFromGroup"
+    QTest::newRow("remove from group") << "Gamma/Jig"
+                                       << "pushButtonRemoveFromGroup"
                                        << "The item could not be removed from the group.";
-    QTest::newRow("move") << "Gamma/Jig" << "pushButtonMoveDown" << "The item could not be moved.";
-    QTest::newRow("add filter") << "Gamma" << "pushButtonAddFilter" << "Could not add filter.";
-    QTest::newRow("edit filter") << "Alpha/identno = ID-7" << "pushButtonEditFilter" << "Could not edit filter.";
+    QTest::newRow("move") << "Gamma/Jig"
+                          << "pushButtonMoveDown"
+                          << "The item could not be moved.";
+    QTest::newRow("add filter") << "Gamma"
+                                << "pushButtonAddFilter"
+                                << "Could not add filter.";
+    QTest::newRow("edit filter") << "Alpha/identno = ID-7"
+                                 << "pushButtonEditFilter"
+                                 << "Could not edit filter.";
 }
 
 void GroupOperationsTest::failingDatabaseIsReported()
@@ -647,8 +671,9 @@ void GroupOperationsTest::failingDatabaseIsReported()
         } else if (qobject_cast<AddFilterDialog*>(window)) {
             defineFilter(window, QStringLiteral("name"), QStringLiteral("Vise"));
         } else if (qobject_cast<QMessageBox*>(window)) {
-            WindowHandler::click(window, window->windowTitle() == QLatin1String("Error") ? QStringLiteral("OK")
-                                                                                       : QStringLiteral("Delete"));
+            WindowHandler::click(window,
+                                 window->windowTitle() == QLatin1String("Error") ? QStringLiteral("OK")
+                                                                                 : QStringLiteral("Delete"));
         }
     });
     operation->click();

@@ -99,10 +99,7 @@ public:
         QMutexLocker locker(&mutex_);
         return records_.value(name, defaultRecord(name));
     }
-    void setFixtureInfo(const Fixture& fixture) override
-    {
-        record(QStringLiteral("setFixtureInfo ") + fixture.name);
-    }
+    void setFixtureInfo(const Fixture& fixture) override { record(QStringLiteral("setFixtureInfo ") + fixture.name); }
     void loadFixture(QString name) override
     {
         record(QStringLiteral("loadFixture ") + name);

@@ -303,14 +303,14 @@ void FixtureViewModelTest::setData_data()
     QTest::newRow("invalid index") << -1 << 1 << QVariant("F-9") << false << false << a << none << none;
     QTest::newRow("row beyond the list") << 9 << 1 << QVariant("F-9") << false << false << a << none << none;
     QTest::newRow("same value") << 1 << 1 << QVariant("F-a") << false << true << a << none << none;
-    QTest::newRow("number that does not convert, zero") << 1 << 7 << QVariant("abc") << false << true << a << none
-                                                         << none;
+    QTest::newRow("number that does not convert, zero")
+        << 1 << 7 << QVariant("abc") << false << true << a << none << none;
     QTest::newRow("new factory ID") << 1 << 1 << QVariant("F-9") << false << true << "a|F-9|||||0|0|0|0|0|0|0|"
                                     << written << none;
     QTest::newRow("status from text") << 1 << 6 << QVariant("2") << false << true << "a|F-a|||||2|0|0|0|0|0|0|"
                                       << written << none;
-    QTest::newRow("rotation") << 1 << 12 << QVariant(1.5) << false << true << "a|F-a|||||0|0|0|0|0|0|1.5|"
-                              << written << none;
+    QTest::newRow("rotation") << 1 << 12 << QVariant(1.5) << false << true << "a|F-a|||||0|0|0|0|0|0|1.5|" << written
+                              << none;
     QTest::newRow("service fails") << 1 << 1 << QVariant("F-9") << true << false << a << written
                                    << QStringList { "The fixture information could not be updated..txt | read only" };
 }
@@ -354,16 +354,20 @@ void FixtureViewModelTest::failingOperationsReportAndChangeNothing_data()
     QTest::addColumn<QString>("failingCall");
     QTest::addColumn<QString>("text");
     QTest::newRow("load") << Operation([](FixtureViewModel& model) { model.loadFixture(model.index(2, 0)); })
-                          << "loadFixture" << "The fixture could not be loaded..txt";
+                          << "loadFixture"
+                          << "The fixture could not be loaded..txt";
     QTest::newRow("unload") << Operation([](FixtureViewModel& model) { model.unloadFixture(); }) << "unloadFixture"
                             << "The fixture could not be unloaded..txt";
     QTest::newRow("delete") << Operation([](FixtureViewModel& model) { model.deleteFixture(model.index(2, 0)); })
-                            << "deleteFixture" << "The fixture could not be deleted..txt";
+                            << "deleteFixture"
+                            << "The fixture could not be deleted..txt";
     QTest::newRow("add") << Operation([](FixtureViewModel& model) { QVERIFY(!model.addFixture().isValid()); })
-                         << "defineFixture" << "The fixture could not be added..txt";
+                         << "defineFixture"
+                         << "The fixture could not be added..txt";
     QTest::newRow("set image") << Operation([](FixtureViewModel& model) {
         model.setFixtureImage(model.index(2, 0), QStringLiteral("/b.png"));
-    }) << "setFixtureInfo" << "The fixture information could not be updated..txt";
+    }) << "setFixtureInfo"
+                               << "The fixture information could not be updated..txt";
     QTest::newRow("refresh") << Operation([](FixtureViewModel& model) { model.refreshFixture(model.index(2, 0)); })
                              << "getFixtureInfo"
                              << "An error ocurred while retrieving informations about fixture \"b\".txt";

@@ -6,7 +6,6 @@
 #include <QPair>
 #include <QStringList>
 
-
 // The groups every test starts from, in document order (members in stored
 // order):
 //   Beta:  Clamp 2, Clamp 1

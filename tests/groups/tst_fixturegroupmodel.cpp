@@ -218,10 +218,10 @@ void FixtureGroupModelTest::readDataBuildsTheTree()
     QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
     model_->readData();
 
-    QCOMPARE(treeLines(*model_, *db_),
-             tree_({ { "Beta", { "Clamp 2", "Clamp 1" } },
-                     { "Gamma", { "Jig", "Clamp 1" } },
-                     { "Empty", { "name=Vise" } } }));
+    QCOMPARE(
+        treeLines(*model_, *db_),
+        tree_(
+            { { "Beta", { "Clamp 2", "Clamp 1" } }, { "Gamma", { "Jig", "Clamp 1" } }, { "Empty", { "name=Vise" } } }));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toModelIndex(), model_->index(0, 0));
     QCOMPARE(changed.at(0).at(1).toModelIndex(), model_->index(2, 2));
@@ -263,20 +263,35 @@ void FixtureGroupModelTest::addItemToGroup_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("members");
 
-    QTest::newRow("fixture") << "Gamma" << "id" << "#Vise" << 2 << "" << QStringList { "Jig", "Clamp 1", "Vise" };
-    QTest::newRow("subgroup") << "Gamma" << "id" << "#Alpha" << 2 << "" << QStringList { "Jig", "Clamp 1", "Alpha" };
-    QTest::newRow("filter") << "Empty" << "name" << "O'Neil & Co" << 0 << "" << QStringList { "name=O'Neil & Co" };
+    QTest::newRow("fixture") << "Gamma"
+                             << "id"
+                             << "#Vise" << 2 << "" << QStringList { "Jig", "Clamp 1", "Vise" };
+    QTest::newRow("subgroup") << "Gamma"
+                              << "id"
+                              << "#Alpha" << 2 << "" << QStringList { "Jig", "Clamp 1", "Alpha" };
+    QTest::newRow("filter") << "Empty"
+                            << "name"
+                            << "O'Neil & Co" << 0 << "" << QStringList { "name=O'Neil & Co" };
     QTest::newRow("same value, other key")
-        << "Alpha" << "name" << "ID-7" << 4 << "" << QStringList { "Vise", "Clamp 1", "Beta", "identno=ID-7", "name=ID-7" };
-    QTest::newRow("fixture twice") << "Beta" << "id" << "#Clamp 1" << -1 << alreadyContained
-                                   << QStringList();
-    QTest::newRow("filter twice") << "Alpha" << "identno" << "ID-7" << -1 << alreadyContained
-                                  << QStringList();
-    QTest::newRow("group into itself") << "Gamma" << "id" << "#Gamma" << -1 << containsItself << QStringList();
-    QTest::newRow("own id under a filter key")
-        << "Gamma" << "name" << "#Gamma" << -1 << containsItself << QStringList();
+        << "Alpha"
+        << "name"
+        << "ID-7" << 4 << "" << QStringList { "Vise", "Clamp 1", "Beta", "identno=ID-7", "name=ID-7" };
+    QTest::newRow("fixture twice") << "Beta"
+                                   << "id"
+                                   << "#Clamp 1" << -1 << alreadyContained << QStringList();
+    QTest::newRow("filter twice") << "Alpha"
+                                  << "identno"
+                                  << "ID-7" << -1 << alreadyContained << QStringList();
+    QTest::newRow("group into itself") << "Gamma"
+                                       << "id"
+                                       << "#Gamma" << -1 << containsItself << QStringList();
+    QTest::newRow("own id under a filter key") << "Gamma"
+                                               << "name"
+                                               << "#Gamma" << -1 << containsItself << QStringList();
     QTest::newRow("id of a fixture as the group")
-        << "Vise" << "id" << "#Jig" << -1
+        << "Vise"
+        << "id"
+        << "#Jig" << -1
         << "Quintel Exception - Vise - bad cast to CCncDB_Elem::group Pointer - Type is: CCncDB_Elem::fixture"
         << QStringList();
 }
@@ -326,11 +341,11 @@ void FixtureGroupModelTest::removeItem_data()
     QTest::addColumn<QStringList>("groups");
     QTest::addColumn<QStringList>("tree");
 
-    QTest::newRow("fixture member")
-        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(memberRow(model, "Alpha", 1)); })
-        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Beta, identno=ID-7",
-                         "Empty: " }
-        << treeWith("Alpha", { "Vise", "Beta", "identno=ID-7" });
+    QTest::newRow("fixture member") << Operation(
+        [](FixtureGroupModel& model, TestDatabase&) { model.removeItem(memberRow(model, "Alpha", 1)); })
+                                    << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                                     "Alpha: #Vise, #Beta, identno=ID-7", "Empty: " }
+                                    << treeWith("Alpha", { "Vise", "Beta", "identno=ID-7" });
     QTest::newRow("filter member, by its type column")
         << Operation([](FixtureGroupModel& model, TestDatabase&) {
                model.removeItem(memberRow(model, "Alpha", 3).siblingAtColumn(2));
@@ -339,24 +354,22 @@ void FixtureGroupModelTest::removeItem_data()
                          "Empty: " }
         << treeWith("Alpha", { "Vise", "Clamp 1", "Beta" });
     // Deleting a group also takes it out of the groups that list it.
-    QTest::newRow("group")
-        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(groupRow(model, "Beta")); })
-        << QStringList { "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, identno=ID-7", "Empty: " }
-        << tree_({ { "Gamma", { "Jig", "Clamp 1" } },
-                   { "Alpha", { "Vise", "Clamp 1", "identno=ID-7" } },
-                   { "Empty", {} } });
-    QTest::newRow("invalid index")
-        << Operation([](FixtureGroupModel& model, TestDatabase&) { model.removeItem(QModelIndex()); })
-        << initialGroups_ << initialTree_;
-    QTest::newRow("member of a row without an id")
-        << Operation([](FixtureGroupModel& model, TestDatabase&) {
-               auto* loose = new QStandardItem(QStringLiteral("Loose"));
-               loose->appendRow(new QStandardItem(QStringLiteral("Orphan")));
-               model.appendRow(loose);
-               model.removeItem(model.index(0, 0, model.indexFromItem(loose)));
-               model.removeRow(loose->row());
-           })
-        << initialGroups_ << initialTree_;
+    QTest::newRow("group") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.removeItem(groupRow(model, "Beta"));
+    }) << QStringList { "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, identno=ID-7", "Empty: " }
+                           << tree_({ { "Gamma", { "Jig", "Clamp 1" } },
+                                      { "Alpha", { "Vise", "Clamp 1", "identno=ID-7" } },
+                                      { "Empty", {} } });
+    QTest::newRow("invalid index") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.removeItem(QModelIndex());
+    }) << initialGroups_ << initialTree_;
+    QTest::newRow("member of a row without an id") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        auto* loose = new QStandardItem(QStringLiteral("Loose"));
+        loose->appendRow(new QStandardItem(QStringLiteral("Orphan")));
+        model.appendRow(loose);
+        model.removeItem(model.index(0, 0, model.indexFromItem(loose)));
+        model.removeRow(loose->row());
+    }) << initialGroups_ << initialTree_;
 }
 
 void FixtureGroupModelTest::removeItem()
@@ -380,14 +393,12 @@ void FixtureGroupModelTest::moveMember_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("groups");
 
-    QTest::newRow("down within a group")
-        << "Alpha" << 0 << "Alpha" << 2 << ""
-        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
-                         "Alpha: #Clamp 1, #Beta, #Vise, identno=ID-7", "Empty: " };
-    QTest::newRow("up within a group")
-        << "Alpha" << 3 << "Alpha" << 0 << ""
-        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
-                         "Alpha: identno=ID-7, #Vise, #Clamp 1, #Beta", "Empty: " };
+    QTest::newRow("down within a group") << "Alpha" << 0 << "Alpha" << 2 << ""
+                                         << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                                          "Alpha: #Clamp 1, #Beta, #Vise, identno=ID-7", "Empty: " };
+    QTest::newRow("up within a group") << "Alpha" << 3 << "Alpha" << 0 << ""
+                                       << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                                        "Alpha: identno=ID-7, #Vise, #Clamp 1, #Beta", "Empty: " };
     QTest::newRow("into another group, first place")
         << "Beta" << 0 << "Gamma" << 0 << ""
         << QStringList { "Beta: #Clamp 1", "Gamma: #Clamp 2, #Jig, #Clamp 1",
@@ -424,8 +435,8 @@ void FixtureGroupModelTest::moveMember()
     TraceCapture capture;
 
     if (error.isEmpty()) {
-        const QModelIndex result = model_->moveMember(groupRow(*model_, sourceGroup), sourceRow,
-                                                      groupRow(*model_, targetGroup), targetRow);
+        const QModelIndex result =
+            model_->moveMember(groupRow(*model_, sourceGroup), sourceRow, groupRow(*model_, targetGroup), targetRow);
         QCOMPARE(result.data().toString(), moved);
         QCOMPARE(result.parent().data().toString(), targetGroup);
         QCOMPARE(result.row(), targetRow);
@@ -517,20 +528,34 @@ void FixtureGroupModelTest::canAddToGroup_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("allowed");
 
-    QTest::newRow("no item") << "" << "group:Alpha" << false;
-    QTest::newRow("no target") << "fixture:Jig" << "" << false;
-    QTest::newRow("the target itself") << "group:Alpha" << "group:Alpha" << false;
-    QTest::newRow("empty group, a fixture") << "fixture:Clamp 1" << "group:Empty" << true;
-    QTest::newRow("empty group, a row of another model") << "other" << "group:Empty" << true;
-    QTest::newRow("listed fixture, held") << "fixture:Clamp 1" << "member:Alpha/3" << false;
-    QTest::newRow("listed fixture, not held") << "fixture:Jig" << "group:Alpha" << true;
-    QTest::newRow("fixture row, held") << "member:Beta/1" << "group:Alpha" << false;
-    QTest::newRow("fixture row, not held") << "member:Beta/0" << "member:Alpha/0" << true;
-    QTest::newRow("group, held") << "group:Beta" << "group:Alpha" << false;
-    QTest::newRow("group, not held") << "group:Gamma" << "group:Alpha" << true;
-    QTest::newRow("filter, held") << "member:Alpha/3" << "member:Alpha/0" << false;
-    QTest::newRow("filter, not held") << "member:Alpha/3" << "group:Beta" << true;
-    QTest::newRow("row of another model") << "other" << "group:Alpha" << false;
+    QTest::newRow("no item") << ""
+                             << "group:Alpha" << false;
+    QTest::newRow("no target") << "fixture:Jig"
+                               << "" << false;
+    QTest::newRow("the target itself") << "group:Alpha"
+                                       << "group:Alpha" << false;
+    QTest::newRow("empty group, a fixture") << "fixture:Clamp 1"
+                                            << "group:Empty" << true;
+    QTest::newRow("empty group, a row of another model") << "other"
+                                                         << "group:Empty" << true;
+    QTest::newRow("listed fixture, held") << "fixture:Clamp 1"
+                                          << "member:Alpha/3" << false;
+    QTest::newRow("listed fixture, not held") << "fixture:Jig"
+                                              << "group:Alpha" << true;
+    QTest::newRow("fixture row, held") << "member:Beta/1"
+                                       << "group:Alpha" << false;
+    QTest::newRow("fixture row, not held") << "member:Beta/0"
+                                           << "member:Alpha/0" << true;
+    QTest::newRow("group, held") << "group:Beta"
+                                 << "group:Alpha" << false;
+    QTest::newRow("group, not held") << "group:Gamma"
+                                     << "group:Alpha" << true;
+    QTest::newRow("filter, held") << "member:Alpha/3"
+                                  << "member:Alpha/0" << false;
+    QTest::newRow("filter, not held") << "member:Alpha/3"
+                                      << "group:Beta" << true;
+    QTest::newRow("row of another model") << "other"
+                                          << "group:Alpha" << false;
 }
 
 void FixtureGroupModelTest::canAddToGroup()
@@ -551,11 +576,24 @@ void FixtureGroupModelTest::replaceFilter_data()
     QTest::addColumn<QString>("replaced");
 
     const QString query = "$qdoc//mdb:Element[mdb:name='O''Neil & Co']";
-    QTest::newRow("by name") << "member:Alpha/3" << "name" << "Vise" << "name=Vise";
-    QTest::newRow("by query") << "member:Alpha/3" << "xquery" << query << "xquery=" + query;
-    QTest::newRow("key id") << "member:Alpha/3" << "id" << "#Jig" << "identno=ID-7";
-    QTest::newRow("empty value") << "member:Alpha/3" << "identno" << "" << "identno=ID-7";
-    QTest::newRow("invalid index") << "" << "name" << "Vise" << "identno=ID-7";
+    QTest::newRow("by name") << "member:Alpha/3"
+                             << "name"
+                             << "Vise"
+                             << "name=Vise";
+    QTest::newRow("by query") << "member:Alpha/3"
+                              << "xquery" << query << "xquery=" + query;
+    QTest::newRow("key id") << "member:Alpha/3"
+                            << "id"
+                            << "#Jig"
+                            << "identno=ID-7";
+    QTest::newRow("empty value") << "member:Alpha/3"
+                                 << "identno"
+                                 << ""
+                                 << "identno=ID-7";
+    QTest::newRow("invalid index") << ""
+                                   << "name"
+                                   << "Vise"
+                                   << "identno=ID-7";
 }
 
 void FixtureGroupModelTest::replaceFilter()
@@ -578,14 +616,16 @@ void FixtureGroupModelTest::itemTypeAndMember_data()
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("group");
 
-    QTest::newRow("group") << "group:Alpha" << int(FixtureGroupModel::GroupItem) << "id=#Alpha" << "#Alpha";
+    QTest::newRow("group") << "group:Alpha" << int(FixtureGroupModel::GroupItem) << "id=#Alpha"
+                           << "#Alpha";
     QTest::newRow("fixture member") << "member:Alpha/0" << int(FixtureGroupModel::FixtureItem) << "id=#Vise"
                                     << "#Alpha";
     QTest::newRow("filter member") << "member:Alpha/3" << int(FixtureGroupModel::FilterItem) << "identno=ID-7"
                                    << "#Alpha";
     QTest::newRow("subgroup member") << "member:Alpha/2" << int(FixtureGroupModel::GroupItem) << "id=#Beta"
                                      << "#Alpha";
-    QTest::newRow("invalid index") << "" << int(FixtureGroupModel::OtherItem) << "=" << "";
+    QTest::newRow("invalid index") << "" << int(FixtureGroupModel::OtherItem) << "="
+                                   << "";
 }
 
 void FixtureGroupModelTest::itemTypeAndMember()
@@ -616,9 +656,9 @@ void FixtureGroupModelTest::itemTypeIgnoresLetterCase()
     QList<int> found;
     for (int row = 0; row < model.rowCount(); ++row)
         found << FixtureGroupModel::itemType(model.index(row, 0));
-    QCOMPARE(found, (QList<int> { FixtureGroupModel::FilterItem, FixtureGroupModel::GroupItem,
-                                  FixtureGroupModel::FixtureItem, FixtureGroupModel::OtherItem,
-                                  FixtureGroupModel::OtherItem }));
+    QCOMPARE(found,
+             (QList<int> { FixtureGroupModel::FilterItem, FixtureGroupModel::GroupItem, FixtureGroupModel::FixtureItem,
+                           FixtureGroupModel::OtherItem, FixtureGroupModel::OtherItem }));
 }
 
 void FixtureGroupModelTest::failuresAreTracedAndRethrown_data()

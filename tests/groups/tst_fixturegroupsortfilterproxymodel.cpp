@@ -104,16 +104,23 @@ void FixtureGroupProxyTest::search_data()
                                     { "Beta", { "Clamp 2", "Clamp 1" } },
                                     { "Empty", {} },
                                     { "Gamma", { "Jig", "Clamp 1" } } });
-    QTest::newRow("empty text shows all") << "" << "" << all;
+    QTest::newRow("empty text shows all") << ""
+                                          << "" << all;
     // Empty comes back in its place, not at the end.
-    QTest::newRow("empty text after a search") << "clamp" << "" << all;
-    QTest::newRow("one member, any case") << "" << "VISE" << tree_({ { "Alpha", { "Vise" } } });
+    QTest::newRow("empty text after a search") << "clamp"
+                                               << "" << all;
+    QTest::newRow("one member, any case") << ""
+                                          << "VISE" << tree_({ { "Alpha", { "Vise" } } });
     QTest::newRow("a member of several groups")
-        << "" << "clamp 1" << tree_({ { "Alpha", { "Clamp 1" } }, { "Beta", { "Clamp 1" } }, { "Gamma", { "Clamp 1" } } });
-    QTest::newRow("a filter's text") << "" << "id-7" << tree_({ { "Alpha", { "identno=ID-7" } } });
+        << ""
+        << "clamp 1" << tree_({ { "Alpha", { "Clamp 1" } }, { "Beta", { "Clamp 1" } }, { "Gamma", { "Clamp 1" } } });
+    QTest::newRow("a filter's text") << ""
+                                     << "id-7" << tree_({ { "Alpha", { "identno=ID-7" } } });
     // Beta's members do not match; Alpha shows for its subgroup member.
-    QTest::newRow("a group name") << "" << "beta" << tree_({ { "Alpha", { "Beta" } }, { "Beta", {} } });
-    QTest::newRow("nothing") << "" << "Pallet" << QStringList();
+    QTest::newRow("a group name") << ""
+                                  << "beta" << tree_({ { "Alpha", { "Beta" } }, { "Beta", {} } });
+    QTest::newRow("nothing") << ""
+                             << "Pallet" << QStringList();
 }
 
 void FixtureGroupProxyTest::search()
@@ -142,38 +149,57 @@ void FixtureGroupProxyTest::moveItem_data()
 
     // Shown: Alpha (Vise, Clamp 1, Beta, identno = ID-7), Beta (Clamp 2,
     // Clamp 1), Empty, Gamma (Jig, Clamp 1).
-    QTest::newRow("down within a group")
-        << "" << "Alpha" << 1 << true << "Alpha/2" << ""
-        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
-                         "Alpha: #Vise, #Beta, #Clamp 1, identno=ID-7", "Empty: " };
-    QTest::newRow("up within a group")
-        << "" << "Alpha" << 1 << false << "Alpha/0" << ""
-        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
-                         "Alpha: #Clamp 1, #Vise, #Beta, identno=ID-7", "Empty: " };
+    QTest::newRow("down within a group") << ""
+                                         << "Alpha" << 1 << true << "Alpha/2"
+                                         << ""
+                                         << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                                          "Alpha: #Vise, #Beta, #Clamp 1, identno=ID-7", "Empty: " };
+    QTest::newRow("up within a group") << ""
+                                       << "Alpha" << 1 << false << "Alpha/0"
+                                       << ""
+                                       << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                                                        "Alpha: #Clamp 1, #Vise, #Beta, identno=ID-7", "Empty: " };
     QTest::newRow("last down, first of the next group")
-        << "" << "Alpha" << 3 << true << "Beta/0" << ""
+        << ""
+        << "Alpha" << 3 << true << "Beta/0"
+        << ""
         << QStringList { "Beta: identno=ID-7, #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
                          "Alpha: #Vise, #Clamp 1, #Beta", "Empty: " };
     QTest::newRow("first up, last of the previous group")
-        << "" << "Beta" << 0 << false << "Alpha/4" << ""
+        << ""
+        << "Beta" << 0 << false << "Alpha/4"
+        << ""
         << QStringList { "Beta: #Clamp 1", "Gamma: #Jig, #Clamp 1",
                          "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7, #Clamp 2", "Empty: " };
     QTest::newRow("last down into an empty group")
-        << "" << "Beta" << 1 << true << "Empty/0" << ""
+        << ""
+        << "Beta" << 1 << true << "Empty/0"
+        << ""
         << QStringList { "Beta: #Clamp 2", "Gamma: #Jig, #Clamp 1", "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7",
                          "Empty: #Clamp 1" };
     QTest::newRow("first up into an empty group")
-        << "" << "Gamma" << 0 << false << "Empty/0" << ""
+        << ""
+        << "Gamma" << 0 << false << "Empty/0"
+        << ""
         << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Clamp 1", "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7",
                          "Empty: #Jig" };
-    QTest::newRow("first of the first group up") << "" << "Alpha" << 0 << false << "same" << "" << initialGroups_;
-    QTest::newRow("last of the last group down") << "" << "Gamma" << 1 << true << "same" << "" << initialGroups_;
-    QTest::newRow("a group") << "" << "Beta" << -1 << true << "same" << "" << initialGroups_;
-    QTest::newRow("no index") << "" << "" << 0 << true << "invalid" << "" << initialGroups_;
+    QTest::newRow("first of the first group up") << ""
+                                                 << "Alpha" << 0 << false << "same"
+                                                 << "" << initialGroups_;
+    QTest::newRow("last of the last group down") << ""
+                                                 << "Gamma" << 1 << true << "same"
+                                                 << "" << initialGroups_;
+    QTest::newRow("a group") << ""
+                             << "Beta" << -1 << true << "same"
+                             << "" << initialGroups_;
+    QTest::newRow("no index") << ""
+                              << "" << 0 << true << "invalid"
+                              << "" << initialGroups_;
     // While searching "clamp", Empty is hidden and Gamma follows Beta; Gamma
     // holds Clamp 1 already.
-    QTest::newRow("refused by the next shown group")
-        << "clamp" << "Beta" << 1 << true << "" << "The group already contains this item..txt" << initialGroups_;
+    QTest::newRow("refused by the next shown group") << "clamp"
+                                                     << "Beta" << 1 << true << ""
+                                                     << "The group already contains this item..txt" << initialGroups_;
 }
 
 void FixtureGroupProxyTest::moveItem()

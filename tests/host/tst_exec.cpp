@@ -100,10 +100,18 @@ void ExecTest::failures_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("when");
     QTest::addColumn<QString>("thrown");
-    QTest::newRow("error text") << "Fixture \"X\" does not exist." << "" << "Fixture \"X\" does not exist.";
-    QTest::newRow("cancelled") << "$CANCEL$" << "" << "$CANCEL$";
-    QTest::newRow("only on the image run") << "no image" << "&IMAGE_PATH" << "no image";
-    QTest::newRow("image run not asked") << "no image" << "&OTHER" << "";
+    QTest::newRow("error text") << "Fixture \"X\" does not exist."
+                                << ""
+                                << "Fixture \"X\" does not exist.";
+    QTest::newRow("cancelled") << "$CANCEL$"
+                               << ""
+                               << "$CANCEL$";
+    QTest::newRow("only on the image run") << "no image"
+                                           << "&IMAGE_PATH"
+                                           << "no image";
+    QTest::newRow("image run not asked") << "no image"
+                                         << "&OTHER"
+                                         << "";
 }
 
 void ExecTest::failures()
@@ -112,7 +120,8 @@ void ExecTest::failures()
     QFETCH(QString, when);
     QFETCH(QString, thrown);
     ScriptedCommand command("GET FIXTURE INFO");
-    command.setOutput("&IMAGE_PATH", std::string("written before the failure")).failWith(text.toStdString(), when.toStdString());
+    command.setOutput("&IMAGE_PATH", std::string("written before the failure"))
+        .failWith(text.toStdString(), when.toStdString());
     CQuintaskExec* exec = GetQuintaskExec("GET FIXTURE INFO", true, true);
     CString image;
     exec->ResetParameterAlgEx();

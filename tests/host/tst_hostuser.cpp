@@ -40,10 +40,18 @@ void HostUserTest::absolutePaths_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("calibration script") << 4 << "scripts/FIXTURE calibrate" << ".qsp" << "/scripts/FIXTURE calibrate.qsp";
-    QTest::newRow("help folder") << 4 << "help" << "" << "/help";
-    QTest::newRow("relative image") << 9 << "plates/pl\u00e4te 1.png" << "" << "/images/plates/pl\u00e4te 1.png";
-    QTest::newRow("absolute image stays") << 9 << "/srv/pictures/a.png" << "" << "/srv/pictures/a.png";
+    QTest::newRow("calibration script") << 4 << "scripts/FIXTURE calibrate"
+                                        << ".qsp"
+                                        << "/scripts/FIXTURE calibrate.qsp";
+    QTest::newRow("help folder") << 4 << "help"
+                                 << ""
+                                 << "/help";
+    QTest::newRow("relative image") << 9 << "plates/pl\u00e4te 1.png"
+                                    << ""
+                                    << "/images/plates/pl\u00e4te 1.png";
+    QTest::newRow("absolute image stays") << 9 << "/srv/pictures/a.png"
+                                          << ""
+                                          << "/srv/pictures/a.png";
 }
 
 void HostUserTest::absolutePaths()
@@ -54,8 +62,8 @@ void HostUserTest::absolutePaths()
     QFETCH(QString, expected);
     if (!expected.startsWith(QLatin1String("/srv")))
         expected.prepend(folder_.path());
-    QCOMPARE(QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(kind, name.toLocal8Bit().constData(),
-                                                               extension.toLocal8Bit().constData())),
+    QCOMPARE(QString::fromLocal8Bit(
+                 Quinteluser_GetAbsolutPath(kind, name.toLocal8Bit().constData(), extension.toLocal8Bit().constData())),
              expected);
 }
 
@@ -82,11 +90,14 @@ void HostUserTest::login_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<int>("calibrate");
     QTest::addColumn<int>("autologin");
-    QTest::newRow("right password") << "supervisor" << "s3cr\u00e9t" << true << 1 << 0;
-    QTest::newRow("wrong password") << "supervisor" << "secret" << false << 0 << 0;
+    QTest::newRow("right password") << "supervisor"
+                                    << "s3cr\u00e9t" << true << 1 << 0;
+    QTest::newRow("wrong password") << "supervisor"
+                                    << "secret" << false << 0 << 0;
     QTest::newRow("no password") << "supervisor" << QString() << false << 0 << 0;
     QTest::newRow("automatic login") << "operator" << QString() << true << 0 << 1;
-    QTest::newRow("unknown user") << "nobody" << "x" << false << 0 << 0;
+    QTest::newRow("unknown user") << "nobody"
+                                  << "x" << false << 0 << 0;
 }
 
 void HostUserTest::login()
@@ -121,9 +132,8 @@ void HostUserTest::passwordConfirmation()
     QFETCH(QString, answer);
     QFETCH(int, confirmed);
     QVERIFY(quintel::uad::login(QStringLiteral("supervisor"), QStringLiteral("s3cr\u00e9t")));
-    quintel::uad::setPasswordPrompt([&](QWidget*) {
-        return answer.isNull() ? std::nullopt : std::optional<QString>(answer);
-    });
+    quintel::uad::setPasswordPrompt(
+        [&](QWidget*) { return answer.isNull() ? std::nullopt : std::optional<QString>(answer); });
     QCOMPARE(UAD_VerifyPasswordDlg(0), confirmed);
     quintel::uad::setPasswordPrompt({});
 }

@@ -104,9 +104,9 @@ inline QString iconName(const QIcon& icon)
     if (icon.isNull())
         return QString();
     static const QStringList known = {
-        QStringLiteral(":/images/fixture_group"),    QStringLiteral(":/symbols/filter"),
-        QStringLiteral(":/symbols/status_active"),   QStringLiteral(":/symbols/status_inactive"),
-        QStringLiteral(":/symbols/status_broken"),   QStringLiteral(":/symbols/status_undefined"),
+        QStringLiteral(":/images/fixture_group"),  QStringLiteral(":/symbols/filter"),
+        QStringLiteral(":/symbols/status_active"), QStringLiteral(":/symbols/status_inactive"),
+        QStringLiteral(":/symbols/status_broken"), QStringLiteral(":/symbols/status_undefined"),
     };
     const QImage picture = icon.pixmap(32).toImage();
     for (const QString& path : known) {

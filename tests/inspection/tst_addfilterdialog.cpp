@@ -17,7 +17,7 @@ namespace {
 
 const QString defaultQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Additional criteria.txt*/]");
 
-template <typename Widget>
+template<typename Widget>
 Widget* child(const AddFilterDialog& dialog, const char* name)
 {
     auto* widget = dialog.findChild<Widget*>(QLatin1String(name));
@@ -117,22 +117,25 @@ void AddFilterDialogTest::opensWithTheFilterToEdit_data()
     QTest::addColumn<QString>("controls");
     QTest::addColumn<QString>("filter");
 
-    const QString fresh = "Identno selected; query kind shown (options expanded); editable Identno; texts [] [] ["
-        + defaultQuery + "]";
+    const QString fresh =
+        "Identno selected; query kind shown (options expanded); editable Identno; texts [] [] [" + defaultQuery + "]";
     QTest::newRow("new filter") << QString() << QString() << fresh << "identno|";
     QTest::newRow("not a filter") << "id"
                                   << "{1234}" << fresh << "identno|";
     QTest::newRow("ident number")
-        << "identno" << "ID-7"
+        << "identno"
+        << "ID-7"
         << "Identno selected; query kind hidden (options collapsed); editable Identno; texts [ID-7] [] [" + defaultQuery
             + "]"
         << "identno|ID-7";
-    QTest::newRow("name") << "name" << "Bäcker's & Co"
+    QTest::newRow("name") << "name"
+                          << "Bäcker's & Co"
                           << "Name selected; query kind hidden (options collapsed); editable Name; texts [] "
                              "[Bäcker's & Co] ["
             + defaultQuery + "]"
                           << "name|Bäcker's & Co";
-    QTest::newRow("query") << "xquery" << "$qdoc//mdb:Element[mdb:type='group']"
+    QTest::newRow("query") << "xquery"
+                           << "$qdoc//mdb:Element[mdb:type='group']"
                            << "Query selected; query kind shown (options expanded); editable Query; texts [] [] "
                               "[$qdoc//mdb:Element[mdb:type='group']]"
                            << "xquery|$qdoc//mdb:Element[mdb:type='group']";
@@ -226,17 +229,23 @@ void AddFilterDialogTest::preview_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("name shared by several elements") << "name" << "ABC" << QStringList { "ABC" };
-    QTest::newRow("capitals first") << "identno" << "SHARED" << QStringList { "Alpha", "Beta", "alpha", "beta" };
-    QTest::newRow("name with apostrophe and ampersand") << "name" << "O'Brien & Co" << QStringList { "O'Brien & Co" };
-    QTest::newRow("ident number with apostrophe and ampersand")
-        << "identno" << "O'Neil&1" << QStringList { "O'Brien & Co" };
-    QTest::newRow("apostrophe does not widen the query") << "name" << "x' or 'a'='a" << QStringList();
-    QTest::newRow("nothing matches") << "identno" << "ID-404" << QStringList();
+    QTest::newRow("name shared by several elements") << "name"
+                                                     << "ABC" << QStringList { "ABC" };
+    QTest::newRow("capitals first") << "identno"
+                                    << "SHARED" << QStringList { "Alpha", "Beta", "alpha", "beta" };
+    QTest::newRow("name with apostrophe and ampersand") << "name"
+                                                        << "O'Brien & Co" << QStringList { "O'Brien & Co" };
+    QTest::newRow("ident number with apostrophe and ampersand") << "identno"
+                                                                << "O'Neil&1" << QStringList { "O'Brien & Co" };
+    QTest::newRow("apostrophe does not widen the query") << "name"
+                                                         << "x' or 'a'='a" << QStringList();
+    QTest::newRow("nothing matches") << "identno"
+                                     << "ID-404" << QStringList();
     QTest::newRow("empty ident number: elements without one") << "identno" << QString() << QStringList { "ABC" };
-    QTest::newRow("default query")
-        << "xquery" << defaultQuery << QStringList { "ABC", "Alpha", "Beta", "O'Brien & Co", "alpha", "beta" };
-    QTest::newRow("malformed query") << "xquery" << "$qdoc//mdb:Element[" << QStringList();
+    QTest::newRow("default query") << "xquery" << defaultQuery
+                                   << QStringList { "ABC", "Alpha", "Beta", "O'Brien & Co", "alpha", "beta" };
+    QTest::newRow("malformed query") << "xquery"
+                                     << "$qdoc//mdb:Element[" << QStringList();
     QTest::newRow("empty query keeps the list") << "xquery" << QString() << QStringList { "earlier result" };
 }
 

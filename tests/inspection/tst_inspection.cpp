@@ -159,8 +159,8 @@ void InspectionTest::inspectionTree_data()
 
     const QStringList rack = groupLines("Rack", "Rack");
     QTest::newRow("fixture") << "Clamp 1" << false << 1 << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active");
-    QTest::newRow("nameless fixture")
-        << "Nameless" << false << 1 << fixtureLines("Nameless fixture.txt", "Nameless", "ID-1", "inactive");
+    QTest::newRow("nameless fixture") << "Nameless" << false << 1
+                                      << fixtureLines("Nameless fixture.txt", "Nameless", "ID-1", "inactive");
     QTest::newRow("template fixture") << "Template" << true << 2 << QStringList();
     QTest::newRow("plain element") << "ABC" << true << 2 << QStringList();
     QTest::newRow("group, members not resolved") << "Rack" << false << 2 << rack;
@@ -168,10 +168,9 @@ void InspectionTest::inspectionTree_data()
     QTest::newRow("nameless group") << "Nameless group" << false << 1
                                     << groupLines("Nameless group.txt", "Nameless group");
     // Under the heading: the members one level deep, the template fixture left out.
-    QTest::newRow("group, resolved at depth 2")
-        << "Rack" << true << 2
-        << rack + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2) + groupLines("ABC", "ABC group", 2)
-            + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
+    QTest::newRow("group, resolved at depth 2") << "Rack" << true << 2
+                                                << rack + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2)
+            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
             + groupLines("Nameless group.txt", "Nameless group", 2);
 }
 
@@ -199,11 +198,13 @@ void InspectionTest::elementDetails_data()
     QTest::addColumn<QStringList>("expanded");
 
     QTest::newRow("no uuid") << QString() << "InspectionDialog" << QStringList() << QStringList();
-    QTest::newRow("fixture") << "Clamp 1" << "Details of element \"Clamp 1\".txt"
+    QTest::newRow("fixture") << "Clamp 1"
+                             << "Details of element \"Clamp 1\".txt"
                              << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active") << QStringList { "Clamp 1" };
-    QTest::newRow("template fixture") << "Template" << "Details of element \"Template\".txt" << QStringList()
-                                      << QStringList();
-    QTest::newRow("group") << "Rack" << "Details of element \"Rack\".txt"
+    QTest::newRow("template fixture") << "Template"
+                                      << "Details of element \"Template\".txt" << QStringList() << QStringList();
+    QTest::newRow("group") << "Rack"
+                           << "Details of element \"Rack\".txt"
                            << groupLines("Rack", "Rack") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2)
             + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
             + groupLines("Nameless group.txt", "Nameless group", 2)
@@ -238,19 +239,28 @@ void InspectionTest::filterElements_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("name") << "name" << "ABC" << "Elements of filter \"name = ABC\".txt"
+    QTest::newRow("name") << "name"
+                          << "ABC"
+                          << "Elements of filter \"name = ABC\".txt"
                           << QStringList { "ABC [status_active] (7)", "ABC (3)" };
     QTest::newRow("ident number, template left out")
-        << "identno" << "ID-1" << "Elements of filter \"identno = ID-1\".txt"
+        << "identno"
+        << "ID-1"
+        << "Elements of filter \"identno = ID-1\".txt"
         << QStringList { "Clamp 1 [status_active] (7)", "Nameless fixture.txt [status_inactive] (7)" };
     QTest::newRow("apostrophe and ampersand")
-        << "name" << "O'Brien & Co" << "Elements of filter \"name = O'Brien & Co\".txt"
-        << QStringList { "O'Brien & Co [status_broken] (7)" };
+        << "name"
+        << "O'Brien & Co"
+        << "Elements of filter \"name = O'Brien & Co\".txt" << QStringList { "O'Brien & Co [status_broken] (7)" };
     QTest::newRow("apostrophe does not widen the query")
-        << "name" << "x' or 'a'='a" << "Elements of filter \"name = x' or 'a'='a\".txt" << QStringList();
-    QTest::newRow("nothing matches") << "identno" << "ID-404" << "Elements of filter \"identno = ID-404\".txt"
-                                     << QStringList();
-    QTest::newRow("query") << "xquery" << "$qdoc//mdb:Element[mdb:type='group']"
+        << "name"
+        << "x' or 'a'='a"
+        << "Elements of filter \"name = x' or 'a'='a\".txt" << QStringList();
+    QTest::newRow("nothing matches") << "identno"
+                                     << "ID-404"
+                                     << "Elements of filter \"identno = ID-404\".txt" << QStringList();
+    QTest::newRow("query") << "xquery"
+                           << "$qdoc//mdb:Element[mdb:type='group']"
                            << "Elements of filter \"xquery = $qdoc//mdb:Element[mdb:type='group']\".txt"
                            << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)" };
     QTest::newRow("not a filter") << "id" << QString::fromStdString(db_->id("Clamp 1"))
@@ -293,24 +303,12 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
     const InspectionDialog dialog(QString::fromStdString(db_->id("Clamp 1")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Details des Elements \"Clamp 1\""));
     const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    QCOMPARE(treeLines(*view->model(), *db_),
-             (QStringList { "Clamp 1 [status_active]",
-                            "  UUID=#Clamp 1",
-                            "  Typ=fixture",
-                            "  Identnummer=ID-1",
-                            "  Werks-ID=SN-Clamp 1",
-                            "  Status=active",
-                            "  Transformation",
-                            "    x=1.5",
-                            "    y=-2.25",
-                            "    z=100",
-                            "    Gieren=0.1",
-                            "    Nicken=1.23e-07",
-                            "    Rollen=1.23457e+06",
-                            "  Kalibrierung",
-                            "    Status=calibrated",
-                            "    Datum=2024-01-15",
-                            "    Ablaufdatum=2025-01-15" }));
+    QCOMPARE(
+        treeLines(*view->model(), *db_),
+        (QStringList { "Clamp 1 [status_active]", "  UUID=#Clamp 1", "  Typ=fixture", "  Identnummer=ID-1",
+                       "  Werks-ID=SN-Clamp 1", "  Status=active", "  Transformation", "    x=1.5", "    y=-2.25",
+                       "    z=100", "    Gieren=0.1", "    Nicken=1.23e-07", "    Rollen=1.23457e+06", "  Kalibrierung",
+                       "    Status=calibrated", "    Datum=2024-01-15", "    Ablaufdatum=2025-01-15" }));
 
     const InspectionDialog nameless("xquery", "$qdoc//mdb:Element[mdb:name='']");
     QCOMPARE(topLevelRows(nameless.findChild<QTreeView*>()->model(), *db_),

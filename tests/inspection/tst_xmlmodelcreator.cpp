@@ -19,8 +19,7 @@ public:
     RecordingVisitor(const TestDatabase& db)
         : XMLVisitorBase(db.handle())
         , db_(db)
-    {
-    }
+    {}
 
     QStringList calls;
 
@@ -151,16 +150,16 @@ void XMLModelCreatorTest::visitOrder_data()
     QTest::newRow("resolved, depth 1") << "Alpha" << true << 1 << QStringList { "group Alpha", "leave Alpha" };
     // Each element once, in member order: the ident number filter adds only Vise,
     // the empty name selects nothing, the query adds the fixtures not yet seen.
-    QTest::newRow("resolved, depth 2")
-        << "Alpha" << true << 2
-        << QStringList { "group Alpha",   "fixture Clamp 1", "group Beta",           "leave Beta",
-                         "media Manual",  "element Plate",   "fixture Vise",         "fixture Clamp 2",
-                         "fixture Bäcker's & Co",            "leave Alpha" };
-    QTest::newRow("resolved, depth 3")
-        << "Alpha" << true << 3
-        << QStringList { "group Alpha",    "fixture Clamp 1", "group Beta",      "fixture Clamp 2",
-                         "fixture Vise",   "leave Beta",      "media Manual",    "element Plate",
-                         "fixture Vise",   "fixture Clamp 2", "fixture Bäcker's & Co", "leave Alpha" };
+    QTest::newRow("resolved, depth 2") << "Alpha" << true << 2
+                                       << QStringList { "group Alpha",  "fixture Clamp 1", "group Beta",
+                                                        "leave Beta",   "media Manual",    "element Plate",
+                                                        "fixture Vise", "fixture Clamp 2", "fixture Bäcker's & Co",
+                                                        "leave Alpha" };
+    QTest::newRow("resolved, depth 3") << "Alpha" << true << 3
+                                       << QStringList { "group Alpha",     "fixture Clamp 1",       "group Beta",
+                                                        "fixture Clamp 2", "fixture Vise",          "leave Beta",
+                                                        "media Manual",    "element Plate",         "fixture Vise",
+                                                        "fixture Clamp 2", "fixture Bäcker's & Co", "leave Alpha" };
     QTest::newRow("fixture") << "Clamp 1" << false << 1 << QStringList { "fixture Clamp 1" };
     QTest::newRow("media") << "Manual" << false << 1 << QStringList { "media Manual" };
     QTest::newRow("plain element") << "Plate" << true << 2 << QStringList { "element Plate" };
@@ -230,10 +229,11 @@ void XMLModelCreatorTest::groupTree_data()
 
     const QStringList resolvable = { "Alpha", "Beta", "Empty" };
     QTest::newRow("resolved, depth 1") << resolvable << true << 1 << QStringList { alpha, beta, empty };
-    QTest::newRow("resolved, depth 2")
-        << resolvable << true << 2
-        << QStringList { alpha, indent + clamp1, indent + beta, indent + vise, indent + clamp2, indent + baecker,
-                         beta,  indent + clamp2, indent + vise, empty };
+    QTest::newRow("resolved, depth 2") << resolvable << true << 2
+                                       << QStringList { alpha,         indent + clamp1, indent + beta,
+                                                        indent + vise, indent + clamp2, indent + baecker,
+                                                        beta,          indent + clamp2, indent + vise,
+                                                        empty };
 }
 
 void XMLModelCreatorTest::groupTree()

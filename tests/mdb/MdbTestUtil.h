@@ -58,7 +58,8 @@ inline xmldb::FixtureData sample(const std::string& name, const std::string& ide
 class StderrCapture
 {
 public:
-    explicit StderrCapture(const QString& file) : file_(file)
+    explicit StderrCapture(const QString& file)
+        : file_(file)
     {
         std::fflush(stderr);
         saved_ = ::dup(2);

@@ -56,7 +56,10 @@ private:
     int counter_ = 0;
     QString path_; // a fresh database file per test
 
-    QString fresh(const char* tag = "db") { return dir_.filePath(QStringLiteral("%1-%2.mdb.xml").arg(QLatin1String(tag)).arg(++counter_)); }
+    QString fresh(const char* tag = "db")
+    {
+        return dir_.filePath(QStringLiteral("%1-%2.mdb.xml").arg(QLatin1String(tag)).arg(++counter_));
+    }
 
 private slots:
     void init() { path_ = fresh(); }
@@ -175,7 +178,8 @@ private slots:
             QFAIL("no exception");
         } catch (const EQuintelException& ex) {
             QCOMPARE(std::string(ex.what()),
-                     std::string("Quintel Exception - Vise 1 - bad cast to CCncDB_Elem::group Pointer - Type is: CCncDB_Elem::fixture"));
+                     std::string("Quintel Exception - Vise 1 - bad cast to CCncDB_Elem::group Pointer - Type is: "
+                                 "CCncDB_Elem::fixture"));
         }
         QVERIFY_EXCEPTION_THROWN(xmldb::toFixture(g), CXmlDB::Exception);
         QVERIFY_EXCEPTION_THROWN(xmldb::toGroup(nullptr), CXmlDB::Exception);
@@ -227,8 +231,12 @@ private slots:
         xmldb::addToGroup(db, g, "name", "F1");
         xmldb::addToGroup(db, g, "xquery", "$qdoc//mdb:Element[mdb:type='fixture']");
         QCOMPARE(g->getMemberCount() - 1, 4);
-        QCOMPARE(g->getMembers(), members({{"id", f1->getId()}, {"id", sub->getId()}, {"identno", "ID-2"},
-                                           {"name", "F1"}, {"xquery", "$qdoc//mdb:Element[mdb:type='fixture']"}}));
+        QCOMPARE(g->getMembers(),
+                 members({ { "id", f1->getId() },
+                           { "id", sub->getId() },
+                           { "identno", "ID-2" },
+                           { "name", "F1" },
+                           { "xquery", "$qdoc//mdb:Element[mdb:type='fixture']" } }));
         QCOMPARE(g->getMember(2), CXmlDB::Member("identno", "ID-2"));
         QVERIFY_EXCEPTION_THROWN(g->getMember(5), CXmlDB::Exception);
 
@@ -239,8 +247,11 @@ private slots:
         xmldb::updateGroupMember(db, g, 2, "identno", "ID-1");
         QCOMPARE(g->getMember(2), CXmlDB::Member("identno", "ID-1"));
         xmldb::removeFromGroup(db, g, 1); // later members move up
-        QCOMPARE(g->getMembers(), members({{"id", sub->getId()}, {"identno", "ID-1"}, {"name", "F1"},
-                                           {"xquery", "$qdoc//mdb:Element[mdb:type='fixture']"}}));
+        QCOMPARE(g->getMembers(),
+                 members({ { "id", sub->getId() },
+                           { "identno", "ID-1" },
+                           { "name", "F1" },
+                           { "xquery", "$qdoc//mdb:Element[mdb:type='fixture']" } }));
         QVERIFY_EXCEPTION_THROWN(xmldb::removeFromGroup(db, g, 4), CXmlDB::Exception);
         QVERIFY_EXCEPTION_THROWN(xmldb::removeFromGroup(db, g, -1), CXmlDB::Exception);
         QVERIFY_EXCEPTION_THROWN(xmldb::swapGroupMembers(db, g, 0, 9), CXmlDB::Exception);
@@ -251,9 +262,9 @@ private slots:
 
         // getGroups: fixture groups in document order, by name and type
         xmldb::createGroup(db, "Tools", "tool");
-        QCOMPARE(names(xmldb::getGroups(db, "", "fixture")), (std::vector<std::string>{"Sub", "Main"}));
-        QCOMPARE(names(xmldb::getGroups(db, "", "")), (std::vector<std::string>{"Sub", "Main", "Tools"}));
-        QCOMPARE(names(xmldb::getGroups(db, "Main", "fixture")), (std::vector<std::string>{"Main"}));
+        QCOMPARE(names(xmldb::getGroups(db, "", "fixture")), (std::vector<std::string> { "Sub", "Main" }));
+        QCOMPARE(names(xmldb::getGroups(db, "", "")), (std::vector<std::string> { "Sub", "Main", "Tools" }));
+        QCOMPARE(names(xmldb::getGroups(db, "Main", "fixture")), (std::vector<std::string> { "Main" }));
         db->commit();
 
         auto copy = reopenFromDisk(path_, fresh("copy"));
@@ -280,22 +291,22 @@ private slots:
         xmldb::delRecursive(db, sub, nullptr);
         QVERIFY_EXCEPTION_THROWN(xmldb::getById(db, sub->getId()), CXmlDB::Exception);
         // no reference to the deleted group is left; referenced elements stay
-        QCOMPARE(g->getMembers(), members({{"id", f1->getId()}, {"name", "F2"}}));
-        QCOMPARE(other->getMembers(), members({{"id", f1->getId()}}));
+        QCOMPARE(g->getMembers(), members({ { "id", f1->getId() }, { "name", "F2" } }));
+        QCOMPARE(other->getMembers(), members({ { "id", f1->getId() } }));
         QVERIFY(xmldb::getFixture(db, "F2"));
 
         // deleting a fixture removes its references and unloads it
         xmldb::setCurrentFixture(db, f1);
         QCOMPARE(xmldb::getCurrentFixture(db)->getId(), f1->getId());
         xmldb::delRecursive(db, f1, g);
-        QCOMPARE(g->getMembers(), members({{"name", "F2"}}));
+        QCOMPARE(g->getMembers(), members({ { "name", "F2" } }));
         QCOMPARE(other->getMemberCount(), 0);
         QVERIFY(!xmldb::getCurrentFixture(db));
-        xmldb::delRecursive(db, f1, nullptr); // gone already: nothing happens
+        xmldb::delRecursive(db, f1, nullptr);                                        // gone already: nothing happens
         QVERIFY_EXCEPTION_THROWN(xmldb::delRecursive(db, g, f2), CXmlDB::Exception); // parent is no group
         db->commit();
         auto copy = reopenFromDisk(path_, fresh("copy"));
-        QCOMPARE(names(xmldb::getElements(copy)), (std::vector<std::string>{"F2", "Main", "Other"}));
+        QCOMPARE(names(xmldb::getElements(copy)), (std::vector<std::string> { "F2", "Main", "Other" }));
     }
 
     void currentFixture()
@@ -326,18 +337,19 @@ private slots:
         db->commit();
 
         // the inspection dialog's name filter
-        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name='ABC' ]")), (std::vector<std::string>{"ABC", "ABC"}));
+        QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name='ABC' ]")), (std::vector<std::string> { "ABC", "ABC" }));
         // the filter dialog's identno filter: both fixtures, in document order
         QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:identno='ID-7' ]")),
-                 (std::vector<std::string>{"ABC", "Ünïcödé 治具"}));
+                 (std::vector<std::string> { "ABC", "Ünïcödé 治具" }));
         QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name='Ünïcödé 治具' ]")),
-                 (std::vector<std::string>{"Ünïcödé 治具"}));
+                 (std::vector<std::string> { "Ünïcödé 治具" }));
         // escaped literals
         const std::string lit = xmldb::xqueryStringLiteral("O'Neil & Söhne <1>");
         QCOMPARE(lit, std::string("'O''Neil &amp; Söhne <1>'"));
         QCOMPARE(names(db->query("$qdoc//mdb:Element[ mdb:name=" + lit + " ]")),
-                 (std::vector<std::string>{"O'Neil & Söhne <1>"}));
-        QCOMPARE(xmldb::filterQuery("identno", "ID-'&'"), std::string("$qdoc//mdb:Element[ mdb:identno='ID-''&amp;''' ]"));
+                 (std::vector<std::string> { "O'Neil & Söhne <1>" }));
+        QCOMPARE(xmldb::filterQuery("identno", "ID-'&'"),
+                 std::string("$qdoc//mdb:Element[ mdb:identno='ID-''&amp;''' ]"));
         QCOMPARE(xmldb::filterQuery("xquery", "abc"), std::string("abc"));
         QCOMPARE(xmldb::filterQuery("id", "abc"), std::string());
         // an unescaped apostrophe pasted into a literal is a malformed query
@@ -348,15 +360,16 @@ private slots:
         QCOMPARE(all.size(), size_t(3));
         // free queries: functions, non-element nodes stand for their element, document order
         QCOMPARE(names(db->query("$qdoc//mdb:Element[starts-with(mdb:name, 'O''N')]")),
-                 (std::vector<std::string>{"O'Neil & Söhne <1>"}));
-        QCOMPARE(names(db->query("$qdoc//mdb:name[. = 'ABC']")), (std::vector<std::string>{"ABC", "ABC"}));
+                 (std::vector<std::string> { "O'Neil & Söhne <1>" }));
+        QCOMPARE(names(db->query("$qdoc//mdb:name[. = 'ABC']")), (std::vector<std::string> { "ABC", "ABC" }));
         QCOMPARE(names(db->query("reverse($qdoc//mdb:Element[mdb:type='fixture'])")),
-                 (std::vector<std::string>{"ABC", "O'Neil & Söhne <1>", "Ünïcödé 治具"}));
+                 (std::vector<std::string> { "ABC", "O'Neil & Söhne <1>", "Ünïcödé 治具" }));
         QCOMPARE(db->query("($qdoc//mdb:Element, $qdoc//mdb:Element)").size(), size_t(4)); // each once
         QVERIFY(db->query("$qdoc//mdb:Element[mdb:name='nobody']").empty());
-        QCOMPARE(ids(db->query("$qdoc/descendant::mdb:Element[mdb:type='group']")), std::vector<std::string>{g->getId()});
+        QCOMPARE(ids(db->query("$qdoc/descendant::mdb:Element[mdb:type='group']")),
+                 std::vector<std::string> { g->getId() });
         QCOMPARE(names(db->query("$qdoc//mdb:Element[mdb:type='fixture' and xs:double(mdb:roll) > 1e6][1]")),
-                 (std::vector<std::string>{"ABC"}));
+                 (std::vector<std::string> { "ABC" }));
     }
 
     void indexAndEngineAgree()
@@ -369,7 +382,7 @@ private slots:
         auto db = CCncDB::create(file);
         int checked = 0;
         for (const auto& f : xmldb::getElements(db)) {
-            for (const char* key : {"name", "identno"}) {
+            for (const char* key : { "name", "identno" }) {
                 const std::string q = xmldb::filterQuery(key, f->getField(key));
                 QCOMPARE(ids(db->query(q)), ids(db->query(q, CXmlDB::QueryNoIndex)));
                 ++checked;
@@ -391,14 +404,14 @@ private slots:
         o.groups = 6;
         mdbdemo::writeDemo(file, o);
         auto db = CCncDB::create(file);
-        for (const char* q : {"$qdoc//mdb:Element[mdb:type='fixture'][1]", "$qdoc//mdb:Element[last()]",
-                              "$qdoc//mdb:Element[position() < 4]", "$qdoc//mdb:Element[3]",
-                              "$qdoc // mdb:Element [mdb:status='broken'][2]", "($qdoc//mdb:Element)[5]",
-                              "$qdoc//mdb:Element[mdb:name = '$qdoc//mdb:Element[1]']",
-                              "$qdoc//mdb:Element[mdb:type='group']/mdb:Member[1]",
-                              "$qdoc//mdb:Element[count($qdoc//mdb:Element) > 3][last() - 1]",
-                              "for $qdoc in $qdoc//mdb:Element[mdb:type='group'] return $qdoc//mdb:Element",
-                              "$qdoc//mdb:Element[mdb:type='fixture' /*and $qdoc//mdb:Element*/][2]"}) {
+        for (const char* q : { "$qdoc//mdb:Element[mdb:type='fixture'][1]", "$qdoc//mdb:Element[last()]",
+                               "$qdoc//mdb:Element[position() < 4]", "$qdoc//mdb:Element[3]",
+                               "$qdoc // mdb:Element [mdb:status='broken'][2]", "($qdoc//mdb:Element)[5]",
+                               "$qdoc//mdb:Element[mdb:name = '$qdoc//mdb:Element[1]']",
+                               "$qdoc//mdb:Element[mdb:type='group']/mdb:Member[1]",
+                               "$qdoc//mdb:Element[count($qdoc//mdb:Element) > 3][last() - 1]",
+                               "for $qdoc in $qdoc//mdb:Element[mdb:type='group'] return $qdoc//mdb:Element",
+                               "$qdoc//mdb:Element[mdb:type='fixture' /*and $qdoc//mdb:Element*/][2]" }) {
             const auto rewritten = ids(db->query(q, CXmlDB::QueryNoIndex));
             const auto verbatim = ids(db->query(q, CXmlDB::QueryNoIndex | CXmlDB::QueryNoRewrite));
             QVERIFY2(rewritten == verbatim, q);
@@ -414,14 +427,13 @@ private slots:
         QList<QtMsgType> seen;
         static QList<QtMsgType>* sink;
         sink = &seen;
-        const auto previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString&) {
-            sink->append(t);
-        });
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType t, const QMessageLogContext&, const QString&) { sink->append(t); });
         StderrCapture capture(dir_.filePath(QStringLiteral("stderr.txt")));
         std::vector<std::string> messages;
-        for (const char* q : {"$qdoc//mdb:Element[", "$qdoc//mdb:Element[mdb:name='A'", "count($qdoc//mdb:Element)",
-                              "$qdoc//mdb:Element[mdb:name='A&B']", "unknown-function($qdoc)", "", "'text'",
-                              "$qdoc//mdb:Element[xs:integer(mdb:name) > 1]"}) {
+        for (const char* q : { "$qdoc//mdb:Element[", "$qdoc//mdb:Element[mdb:name='A'", "count($qdoc//mdb:Element)",
+                               "$qdoc//mdb:Element[mdb:name='A&B']", "unknown-function($qdoc)", "", "'text'",
+                               "$qdoc//mdb:Element[xs:integer(mdb:name) > 1]" }) {
             try {
                 db->query(q, CXmlDB::QueryNoIndex);
                 messages.push_back(std::string("no exception for ") + q);
@@ -461,8 +473,8 @@ private slots:
         xmldb::addToGroup(db, g, "id", c->getId());                                    // C again: once
         xmldb::addToGroup(db, g, "xquery", "$qdoc//mdb:Element[mdb:status='broken']"); // D
         xmldb::addToGroup(db, g, "name", "nobody");
-        QCOMPARE(ids(db->resolveGroup(g)), (std::vector<std::string>{b->getId(), c->getId(), sub->getId(), a->getId(),
-                                                                       broken->getId()}));
+        QCOMPARE(ids(db->resolveGroup(g)),
+                 (std::vector<std::string> { b->getId(), c->getId(), sub->getId(), a->getId(), broken->getId() }));
         QVERIFY(db->resolveGroup(sub).empty());
         QVERIFY_EXCEPTION_THROWN(db->resolveGroup(a), CXmlDB::Exception);
         xmldb::addToGroup(db, sub, "xquery", "$qdoc//mdb:Element[");
@@ -492,7 +504,7 @@ private slots:
         xmldb::addToGroup(a, g, "name", "two");
         a.reset();
         auto b = CCncDB::create(path_);
-        QCOMPARE(xmldb::toGroup(xmldb::getById(b, g->getId()))->getMembers(), members({{"name", "two"}}));
+        QCOMPARE(xmldb::toGroup(xmldb::getById(b, g->getId()))->getMembers(), members({ { "name", "two" } }));
         auto copy = reopenFromDisk(path_, fresh("copy"));
         QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMemberCount(), 1);
     }
@@ -534,7 +546,7 @@ private slots:
         xmldb::addToGroup(a, g, "name", "by a");
         xmldb::removeFromGroup(a, g, 0);
         xmldb::addToGroup(b, g, "name", "by b");
-        xmldb::swapGroupMembers(b, g, 1, 2);     // m1 <-> m2
+        xmldb::swapGroupMembers(b, g, 1, 2); // m1 <-> m2
         xmldb::updateGroupMember(b, g, 0, "name", "m0 new");
         auto fa = xmldb::getById(a, f->getId());
         auto data = xmldb::fixtureData(fa);
@@ -549,7 +561,8 @@ private slots:
         auto c = CCncDB::create(path_);
         auto gc = xmldb::toGroup(xmldb::getById(c, g->getId()));
         // a removed m0; b's update of m0 finds nothing; the swap and both additions survive
-        QCOMPARE(gc->getMembers(), members({{"name", "m2"}, {"name", "m1"}, {"name", "by a"}, {"name", "by b"}}));
+        QCOMPARE(gc->getMembers(),
+                 members({ { "name", "m2" }, { "name", "m1" }, { "name", "by a" }, { "name", "by b" } }));
         auto fc = xmldb::toFixture(xmldb::getById(c, f->getId()));
         QCOMPARE(fc->getStatus(), std::string("inactive"));
         QCOMPARE(fc->getIdentNo(), std::string("ID-b"));
@@ -583,15 +596,15 @@ private slots:
         QVERIFY(QFile::copy(other, path_));
 
         auto b = CCncDB::create(path_);
-        QCOMPARE(names(xmldb::getElements(b)), (std::vector<std::string>{"X", "Y"}));
-        QCOMPARE(a->query("$qdoc//mdb:Element").size(), size_t(1)); // a's snapshot is stable ...
+        QCOMPARE(names(xmldb::getElements(b)), (std::vector<std::string> { "X", "Y" }));
+        QCOMPARE(a->query("$qdoc//mdb:Element").size(), size_t(1));                       // a's snapshot is stable ...
         QCOMPARE(a->query("$qdoc//mdb:Element", CXmlDB::QueryRefresh).size(), size_t(2)); // ... until refreshed
 
         // a handle's writes made before the change are re-applied on the new file
         xmldb::createFixture(a, sample("Z"));
         a->commit();
         auto c = CCncDB::create(path_);
-        QCOMPARE(names(xmldb::getElements(c)), (std::vector<std::string>{"X", "Y", "Z"}));
+        QCOMPARE(names(xmldb::getElements(c)), (std::vector<std::string> { "X", "Y", "Z" }));
     }
 
     void corruptFileIsAClearErrorAndKept()
@@ -657,8 +670,8 @@ private slots:
             groupId = g->getId();
             xmldb::createFixture(db, sample("Counter", "0"));
         }
-        std::atomic<bool> stop{false};
-        std::atomic<int> reads{0};
+        std::atomic<bool> stop { false };
+        std::atomic<int> reads { 0 };
         QAtomicInt errors = 0;
         // invariant of every committed state: the counter fixture's identno = the member count
         auto reader = [&] {

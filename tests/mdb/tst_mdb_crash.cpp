@@ -49,12 +49,13 @@ private slots:
         for (int k = 0; k < kills; ++k) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::SeparateChannels);
-            writer.start(QStringLiteral(MDB_CRASH_WRITER), {file});
+            writer.start(QStringLiteral(MDB_CRASH_WRITER), { file });
             QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
             // Let it get into its loop now and then, else kill it while it starts or commits first.
             if (rng.bounded(4) != 0) {
                 if (!writer.waitForReadyRead(15000))
-                    QFAIL(qPrintable(QStringLiteral("writer printed nothing: ") + QString::fromLocal8Bit(writer.readAllStandardError())));
+                    QFAIL(qPrintable(QStringLiteral("writer printed nothing: ")
+                                     + QString::fromLocal8Bit(writer.readAllStandardError())));
             }
             QThread::usleep(rng.bounded(15000));
             writer.kill();
@@ -111,8 +112,8 @@ private slots:
         const QString file = prepare(QStringLiteral("two.mdb.xml"));
         const int count = 25;
         QProcess a, b;
-        a.start(QStringLiteral(MDB_CRASH_WRITER), {file, QStringLiteral("a"), QString::number(count)});
-        b.start(QStringLiteral(MDB_CRASH_WRITER), {file, QStringLiteral("b"), QString::number(count)});
+        a.start(QStringLiteral(MDB_CRASH_WRITER), { file, QStringLiteral("a"), QString::number(count) });
+        b.start(QStringLiteral(MDB_CRASH_WRITER), { file, QStringLiteral("b"), QString::number(count) });
         // and this process writes too
         for (int i = 0; i < 10; ++i) {
             auto db = CCncDB::create(file);

@@ -20,8 +20,10 @@ void DiagnosticsTest::assertionRecordsItsText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("with message") << "Invalid root item" << ": Invalid root item";
-    QTest::newRow("without message") << "" << "";
+    QTest::newRow("with message") << "Invalid root item"
+                                  << ": Invalid root item";
+    QTest::newRow("without message") << ""
+                                     << "";
 }
 
 void DiagnosticsTest::assertionRecordsItsText()
@@ -36,7 +38,10 @@ void DiagnosticsTest::assertionRecordsItsText()
     const QStringList entries = capture.texts(quintel::trace::Line::ErrorLog);
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries.constFirst(),
-             QStringLiteral("Assertion failed: '1 + 1 == 3', file %1, line %2%3").arg(QStringLiteral(__FILE__)).arg(line).arg(suffix));
+             QStringLiteral("Assertion failed: '1 + 1 == 3', file %1, line %2%3")
+                 .arg(QStringLiteral(__FILE__))
+                 .arg(line)
+                 .arg(suffix));
     // The entry's own location is the routine's; the caller's travels in the text.
     QVERIFY(capture.lines().constFirst().file.endsWith(QLatin1String("Diagnostics.cpp")));
 }

@@ -37,7 +37,8 @@ void EntryPointsTest::initTestCase()
 void EntryPointsTest::exportsExactlyTheEntryPoints()
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), { QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(FM_MODULE_PATH) });
+    nm.start(QStringLiteral("nm"),
+             { QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(FM_MODULE_PATH) });
     QVERIFY2(nm.waitForFinished(), "nm did not run");
     QCOMPARE(nm.exitCode(), 0);
     QStringList exported;
@@ -47,11 +48,19 @@ void EntryPointsTest::exportsExactlyTheEntryPoints()
             exported.append(QString::fromLatin1(fields.at(2)));
     }
     exported.sort();
-    const QStringList expected { "QuintaskExecAlg", "QuintaskExecGUI", "QuintaskGetDialogInterface",
-                                 "QuintaskGetExtendedParameterInformation", "QuintaskGetOptions",
-                                 "QuintaskGetParameter", "QuintaskGetParameterEx", "QuintaskIdentify",
-                                 "QuintaskIdentifyConstOfArg", "QuintaskSetExecCallback", "QuintaskSetOptions",
-                                 "QuintaskSetParameter", "QuintaskSetParameterEx" };
+    const QStringList expected { "QuintaskExecAlg",
+                                 "QuintaskExecGUI",
+                                 "QuintaskGetDialogInterface",
+                                 "QuintaskGetExtendedParameterInformation",
+                                 "QuintaskGetOptions",
+                                 "QuintaskGetParameter",
+                                 "QuintaskGetParameterEx",
+                                 "QuintaskIdentify",
+                                 "QuintaskIdentifyConstOfArg",
+                                 "QuintaskSetExecCallback",
+                                 "QuintaskSetOptions",
+                                 "QuintaskSetParameter",
+                                 "QuintaskSetParameterEx" };
     QCOMPARE(exported, expected);
 }
 
@@ -71,7 +80,8 @@ void EntryPointsTest::identifiesTheCommand()
     QVERIFY(!module_.identifyConstOfArg("NAME"));
     // The catalogue of the host's language was installed when the module was loaded.
     QCOMPARE(module_.getDialogInterface()->optaskInfo,
-             QStringLiteral("Manages the fixtures of the measuring machine: load, unload, calibrate, define and group them."));
+             QStringLiteral(
+                 "Manages the fixtures of the measuring machine: load, unload, calibrate, define and group them."));
 }
 
 void EntryPointsTest::forwardsParametersAndOptions()
@@ -122,7 +132,8 @@ void EntryPointsTest::refusesWithoutLogin()
     QCOMPARE(module_.execGUI(mode), nullptr);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().constFirst().title, QStringLiteral("User control"));
-    QCOMPARE(answerer.boxes().constFirst().text, QStringLiteral("You have to login in order to use the fixture manager."));
+    QCOMPARE(answerer.boxes().constFirst().text,
+             QStringLiteral("You have to login in order to use the fixture manager."));
     QCOMPARE(answerer.boxes().constFirst().icon, QMessageBox::Information);
     QCOMPARE(trace.texts(), QStringList { QStringLiteral("FixtureManager : Login failed.") });
     QCOMPARE(trace.lines().constFirst().level, 2);

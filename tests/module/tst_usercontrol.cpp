@@ -44,17 +44,17 @@ void UserControlTest::permissionsFollowTheHostFacts_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("nobody") << false << 0 << 0 << "";
-    QTest::newRow("logged in, no rights") << true << 0 << 0
-                                          << "UseFixtureManager LoggedIn ChangeFixtureStatus";
+    QTest::newRow("logged in, no rights") << true << 0 << 0 << "UseFixtureManager LoggedIn ChangeFixtureStatus";
     QTest::newRow("calibrate right only") << true << 1 << 0
                                           << "UseFixtureManager CalibrateFixture LoggedIn AddFixture DeleteFixture "
                                              "ChangeFixtureStatus AddGroup DeleteGroup EditGroup";
     QTest::newRow("change right only") << true << 0 << 7
                                        << "UseFixtureManager LoadFixture UnloadFixture LoggedIn ChangeFixtureImage "
                                           "ChangeFixtureStatus";
-    QTest::newRow("both rights") << true << 1 << 1
-                                 << "UseFixtureManager CalibrateFixture LoadFixture UnloadFixture LoggedIn AddFixture "
-                                    "DeleteFixture ChangeFixtureImage ChangeFixtureStatus AddGroup DeleteGroup EditGroup";
+    QTest::newRow("both rights")
+        << true << 1 << 1
+        << "UseFixtureManager CalibrateFixture LoadFixture UnloadFixture LoggedIn AddFixture "
+           "DeleteFixture ChangeFixtureImage ChangeFixtureStatus AddGroup DeleteGroup EditGroup";
     // The host reports the rights as it keeps them; the login only gates its own three.
     QTest::newRow("rights without login") << false << 1 << 1
                                           << "CalibrateFixture LoadFixture UnloadFixture AddFixture DeleteFixture "
@@ -84,8 +84,10 @@ void UserControlTest::refreshSignalsOnlyChanges()
     auto name = [&](UserControl::Permission p) { return QString::fromLatin1(names.valueToKey(p)); };
     connect(&control, &UserControl::permissionChanged, this,
             [&](UserControl::Permission p, bool value) { signalled << name(p) + (value ? "=1" : "=0"); });
-    connect(&control, &UserControl::permissionGranted, this, [&](UserControl::Permission p) { signalled << "+" + name(p); });
-    connect(&control, &UserControl::permissionRevoked, this, [&](UserControl::Permission p) { signalled << "-" + name(p); });
+    connect(&control, &UserControl::permissionGranted, this,
+            [&](UserControl::Permission p) { signalled << "+" + name(p); });
+    connect(&control, &UserControl::permissionRevoked, this,
+            [&](UserControl::Permission p) { signalled << "-" + name(p); });
 
     quintel::uad::setFacts(true, 0, 1);
     control.refresh();

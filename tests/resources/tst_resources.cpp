@@ -42,32 +42,30 @@ void TestResources::resource_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<Kind>("kind");
 
-    const auto addRow = [](const QString &path, Kind kind) {
-        QTest::newRow(qPrintable(path)) << path << kind;
-    };
+    const auto addRow = [](const QString& path, Kind kind) { QTest::newRow(qPrintable(path)) << path << kind; };
 
     addRow(QStringLiteral(":/icons/images/optask.ico"), Kind::Icon);
-    const char *const pictures[] = {
-        "fixture", "fixture_add", "fixture_delete", "fixture_edit",
-        "fixture_group", "fixture_group_add", "fixture_group_delete", "fixture_group_inspect",
-        "fixture_inspect", "fixture_load", "fixture_unload",
+    const char* const pictures[] = {
+        "fixture",         "fixture_add",       "fixture_delete",       "fixture_edit",
+        "fixture_group",   "fixture_group_add", "fixture_group_delete", "fixture_group_inspect",
+        "fixture_inspect", "fixture_load",      "fixture_unload",
     };
-    for (const char *name : pictures)
+    for (const char* name : pictures)
         addRow(QStringLiteral(":/images/") + QLatin1String(name), Kind::Picture);
-    const char *const symbols[] = {
-        "arrow_down", "arrow_left", "arrow_left_red", "arrow_right", "arrow_up",
-        "calibrate", "dustbin", "filter", "filter_add", "filter_edit", "info", "inspect",
+    const char* const symbols[] = {
+        "arrow_down",    "arrow_left",    "arrow_left_red",  "arrow_right",      "arrow_up", "calibrate",
+        "dustbin",       "filter",        "filter_add",      "filter_edit",      "info",     "inspect",
         "status_active", "status_broken", "status_inactive", "status_undefined",
     };
-    for (const char *name : symbols)
+    for (const char* name : symbols)
         addRow(QStringLiteral(":/symbols/") + QLatin1String(name), Kind::Symbol);
 }
 
-static bool hasVisiblePixel(const QImage &image)
+static bool hasVisiblePixel(const QImage& image)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         if (std::any_of(line, line + argb.width(), [](QRgb pixel) { return qAlpha(pixel) > 0; }))
             return true;
     }
@@ -107,9 +105,8 @@ void TestResources::resource()
         const QIcon icon(path);
         QList<QSize> sizes = icon.availableSizes();
         QVERIFY2(!sizes.isEmpty(), "the icon file holds no image that Qt can read");
-        std::sort(sizes.begin(), sizes.end(),
-                  [](const QSize &a, const QSize &b) { return a.width() < b.width(); });
-        QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {256, 256}}));
+        std::sort(sizes.begin(), sizes.end(), [](const QSize& a, const QSize& b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize> { { 16, 16 }, { 24, 24 }, { 32, 32 }, { 48, 48 }, { 256, 256 } }));
         QVERIFY(hasVisiblePixel(icon.pixmap(16, 16).toImage()));
         break;
     }

@@ -129,9 +129,10 @@ void FixtureCalibrationTest::failingScriptAbortsWithTheHostText()
                  QStringLiteral("The calibration process was aborted, since an error occurred during the execution of "
                                 "the script.\n\nNo fixture is loaded on the machine."));
     }
-    QCOMPARE(trace.texts(), QStringList { QStringLiteral("EXECUTE QUINSCRIPT for FILENAME=%1 failed. Error message: "
-                                                         "No fixture is loaded on the machine.")
-                                              .arg(FixtureCalibration::scriptPath()) });
+    QCOMPARE(trace.texts(),
+             QStringList { QStringLiteral("EXECUTE QUINSCRIPT for FILENAME=%1 failed. Error message: "
+                                          "No fixture is loaded on the machine.")
+                               .arg(FixtureCalibration::scriptPath()) });
 }
 
 QTEST_GUILESS_MAIN(FixtureCalibrationTest)

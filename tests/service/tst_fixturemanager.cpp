@@ -43,8 +43,9 @@ QString failureOf(const Operation& operation)
 
 Fixture plate()
 {
-    return Fixture(QStringLiteral("Plate \"7\""), QString(), QStringLiteral("F-1"), QStringLiteral("/img/pl\u00e4te.png"),
-                   QStringLiteral("ID-7"), 0, 0, 0, 0, 0, 0, FixtureStatus::Broken, QDate(), QDate(), 0);
+    return Fixture(QStringLiteral("Plate \"7\""), QString(), QStringLiteral("F-1"),
+                   QStringLiteral("/img/pl\u00e4te.png"), QStringLiteral("ID-7"), 0, 0, 0, 0, 0, 0,
+                   FixtureStatus::Broken, QDate(), QDate(), 0);
 }
 
 } // namespace
@@ -98,27 +99,33 @@ void FixtureManagerTest::addOperationRows()
     QTest::addColumn<Operation>("call");
     QTest::addColumn<QString>("parameters");
 
-    QTest::newRow("defineFixture") << "DEFINE FIXTURE" << "defineFixture"
-                                   << Operation([](FixtureManager& s) { s.defineFixture(); }) << "interactive 20000";
-    QTest::newRow("deleteFixture") << "DELETE FIXTURE" << "deleteFixture"
+    QTest::newRow("defineFixture") << "DEFINE FIXTURE"
+                                   << "defineFixture" << Operation([](FixtureManager& s) { s.defineFixture(); })
+                                   << "interactive 20000";
+    QTest::newRow("deleteFixture") << "DELETE FIXTURE"
+                                   << "deleteFixture"
                                    << Operation([](FixtureManager& s) { s.deleteFixture(QStringLiteral("Plate 1")); })
                                    << "NAME=Plate 1";
-    QTest::newRow("listFixtures") << "LIST FIXTURES" << "listFixtures"
-                                  << Operation([](FixtureManager& s) { s.listFixtures(); })
+    QTest::newRow("listFixtures") << "LIST FIXTURES"
+                                  << "listFixtures" << Operation([](FixtureManager& s) { s.listFixtures(); })
                                   << "&NUMBER=<int> | &NAMES=<array of 0>";
     QTest::newRow("getFixtureInfo")
-        << "GET FIXTURE INFO" << "getFixtureInfo" << Operation([](FixtureManager& s) { s.getFixtureInfo(QStringLiteral("P")); })
+        << "GET FIXTURE INFO"
+        << "getFixtureInfo" << Operation([](FixtureManager& s) { s.getFixtureInfo(QStringLiteral("P")); })
         << "NAME=P;&FACTORY_ID=<text>;&IDENT_NO=<text>;&STATUS=<int>;&EXPIRY_DATE=<text>;&CALIBRATION_DATE=<text>;"
            "&CALIBRATION_STATUS=<int> | NAME=P;&IMAGE_PATH=<text> | NAME=P;&X=<double>;&Y=<double>;&Z=<double>;"
            "&A=<double>;&B=<double>;&C=<double>";
-    QTest::newRow("setFixtureInfo") << "SET FIXTURE INFO" << "setFixtureInfo"
-                                    << Operation([](FixtureManager& s) { s.setFixtureInfo(plate()); })
-                                    << "NAME=Plate \"7\";FACTORY_ID=F-1;IDENT_NO=ID-7;STATUS=0;IMAGE_PATH=/img/pl\u00e4te.png";
-    QTest::newRow("loadFixture") << "LOAD FIXTURE" << "loadFixture"
+    QTest::newRow("setFixtureInfo")
+        << "SET FIXTURE INFO"
+        << "setFixtureInfo" << Operation([](FixtureManager& s) { s.setFixtureInfo(plate()); })
+        << "NAME=Plate \"7\";FACTORY_ID=F-1;IDENT_NO=ID-7;STATUS=0;IMAGE_PATH=/img/pl\u00e4te.png";
+    QTest::newRow("loadFixture") << "LOAD FIXTURE"
+                                 << "loadFixture"
                                  << Operation([](FixtureManager& s) { s.loadFixture(QStringLiteral("Plate 1")); })
                                  << "NAME=Plate 1;SHOWWARNING=1";
-    QTest::newRow("unloadFixture") << "UNLOAD FIXTURE" << "unloadFixture"
-                                   << Operation([](FixtureManager& s) { s.unloadFixture(); }) << "SHOWWARNING=1";
+    QTest::newRow("unloadFixture") << "UNLOAD FIXTURE"
+                                   << "unloadFixture" << Operation([](FixtureManager& s) { s.unloadFixture(); })
+                                   << "SHOWWARNING=1";
 }
 
 void FixtureManagerTest::operationsSendTheirParameters_data()
@@ -166,7 +173,8 @@ void FixtureManagerTest::nonTextException()
     TraceCapture trace;
     QCOMPARE(failureOf(call), QStringLiteral("FixtureManager::%1 : unknown exception caught.").arg(operation));
     const QString fullStop = command == QLatin1String("SET FIXTURE INFO") ? QStringLiteral(".") : QString();
-    QCOMPARE(trace.texts(), QStringList { command + QStringLiteral(" exception : unknown exception caught") + fullStop });
+    QCOMPARE(trace.texts(),
+             QStringList { command + QStringLiteral(" exception : unknown exception caught") + fullStop });
 }
 
 void FixtureManagerTest::hostTextBecomesTheMessage_data()
@@ -202,8 +210,8 @@ void FixtureManagerTest::listFixtures_data()
     QTest::newRow("none") << 0 << QStringList() << "";
     QTest::newRow("three, in host order") << 3 << QStringList { "b", "A", "pl\u00e4te" } << "b,A,pl\u00e4te";
     QTest::newRow("more names than announced") << 1 << QStringList { "b", "A" } << "b";
-    QTest::newRow("fewer names than announced") << 3 << QStringList { "b" }
-                                                << "FixtureManager::listFixtures : unknown exception caught.";
+    QTest::newRow("fewer names than announced")
+        << 3 << QStringList { "b" } << "FixtureManager::listFixtures : unknown exception caught.";
 }
 
 void FixtureManagerTest::listFixtures()
@@ -231,8 +239,12 @@ void FixtureManagerTest::getFixtureInfoMakesThreeRuns()
         .setOutput("&CALIBRATION_DATE", std::string("2026-03-01"))
         .setOutput("&CALIBRATION_STATUS", 1)
         .setOutput("&IMAGE_PATH", std::string("/img/a.png"))
-        .setOutput("&X", 1.5).setOutput("&Y", -2.0).setOutput("&Z", 3.25)
-        .setOutput("&A", 10.0).setOutput("&B", 20.0).setOutput("&C", 30.0);
+        .setOutput("&X", 1.5)
+        .setOutput("&Y", -2.0)
+        .setOutput("&Z", 3.25)
+        .setOutput("&A", 10.0)
+        .setOutput("&B", 20.0)
+        .setOutput("&C", 30.0);
     Fixture fixture;
     QCOMPARE(failureOf([&](FixtureManager& s) { fixture = s.getFixtureInfo(QStringLiteral("Plate")); }), QString());
     QCOMPARE(fixture.name, QStringLiteral("Plate"));
@@ -257,9 +269,11 @@ void FixtureManagerTest::failingOptionalRuns_data()
     QTest::addColumn<QString>("failingRun");
     QTest::addColumn<QString>("imagePath");
     QTest::addColumn<double>("x");
-    QTest::newRow("image run") << "&IMAGE_PATH" << "" << 1.5;
+    QTest::newRow("image run") << "&IMAGE_PATH"
+                               << "" << 1.5;
     // The transformation run wrote its outputs before failing; they are kept.
-    QTest::newRow("transformation run") << "&X" << "/img/a.png" << 1.5;
+    QTest::newRow("transformation run") << "&X"
+                                        << "/img/a.png" << 1.5;
 }
 
 void FixtureManagerTest::failingOptionalRuns()
@@ -274,7 +288,8 @@ void FixtureManagerTest::failingOptionalRuns()
         host.setOutput("&IMAGE_PATH", std::string());
     TraceCapture trace;
     Fixture fixture;
-    QCOMPARE(failureOf([&](FixtureManager& s) { fixture = s.getFixtureInfo(QStringLiteral("Pl\u00e4te")); }), QString());
+    QCOMPARE(failureOf([&](FixtureManager& s) { fixture = s.getFixtureInfo(QStringLiteral("Pl\u00e4te")); }),
+             QString());
     QCOMPARE(fixture.status, int(FixtureStatus::Active));
     QCOMPARE(fixture.imagePath, imagePath);
     QCOMPARE(fixture.x, x);

@@ -71,12 +71,15 @@ void ServiceWithHostTest::setThenGetRoundTrips_data()
     QTest::addColumn<QString>("identNumber");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("imagePath");
-    QTest::newRow("plain, inactive") << "F-100" << "4711" << int(FixtureStatus::Inactive) << "/srv/img/a.png";
-    QTest::newRow("quotes and markup, broken") << "F \"<1>\" & 'x'" << "ID&<>" << int(FixtureStatus::Broken)
-                                               << "/srv/img/a&b <c>.png";
-    QTest::newRow("non-ASCII, undefined") << "Fabrik-\u00c4\u00f6\u00df" << "\u00e9t\u00e9" << int(FixtureStatus::Undefined)
-                                          << "/srv/img/Gr\u00fc\u00dfe.png";
-    QTest::newRow("active, no image") << "" << "" << int(FixtureStatus::Active) << "";
+    QTest::newRow("plain, inactive") << "F-100"
+                                     << "4711" << int(FixtureStatus::Inactive) << "/srv/img/a.png";
+    QTest::newRow("quotes and markup, broken") << "F \"<1>\" & 'x'"
+                                               << "ID&<>" << int(FixtureStatus::Broken) << "/srv/img/a&b <c>.png";
+    QTest::newRow("non-ASCII, undefined")
+        << "Fabrik-\u00c4\u00f6\u00df"
+        << "\u00e9t\u00e9" << int(FixtureStatus::Undefined) << "/srv/img/Gr\u00fc\u00dfe.png";
+    QTest::newRow("active, no image") << ""
+                                      << "" << int(FixtureStatus::Active) << "";
 }
 
 void ServiceWithHostTest::setThenGetRoundTrips()
@@ -156,8 +159,9 @@ void ServiceWithHostTest::calibrationWithoutLoadedFixtureFails()
     } catch (const std::runtime_error& e) {
         const QStringList parts = QString::fromLocal8Bit(e.what()).split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 2);
-        QCOMPARE(parts.at(0), QStringLiteral("The calibration process was aborted, since an error occurred during the "
-                                             "execution of the script."));
+        QCOMPARE(parts.at(0),
+                 QStringLiteral("The calibration process was aborted, since an error occurred during the "
+                                "execution of the script."));
         QVERIFY2(!parts.at(1).isEmpty(), qPrintable(parts.at(1)));
     }
 }

@@ -8,9 +8,9 @@
 // renderer twice gives the same tree.
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -23,12 +23,12 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &message)
+[[noreturn]] void fail(const QString& message)
 {
     throw std::runtime_error(message.toStdString());
 }
 
-QImage render(const QString &source, int size)
+QImage render(const QString& source, int size)
 {
     QSvgRenderer renderer(source);
     if (!renderer.isValid())
@@ -46,7 +46,7 @@ QImage render(const QString &source, int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QByteArray pngBytes(const QImage &image)
+QByteArray pngBytes(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -58,7 +58,7 @@ QByteArray pngBytes(const QImage &image)
 
 // An icon entry as a device-independent bitmap: 32-bit BGRA rows bottom-up,
 // then the 1-bit transparency mask that readers without alpha support use.
-QByteArray bitmapBytes(const QImage &image)
+QByteArray bitmapBytes(const QImage& image)
 {
     const int size = image.width();
     const int maskStride = (size + 31) / 32 * 4;
@@ -66,17 +66,16 @@ QByteArray bitmapBytes(const QImage &image)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setByteOrder(QDataStream::LittleEndian);
     // The header's height counts the colour rows and the mask rows together.
-    out << quint32(40) << qint32(size) << qint32(2 * size) << quint16(1) << quint16(32)
-        << quint32(0) << quint32(size * size * 4 + maskStride * size)
-        << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    out << quint32(40) << qint32(size) << qint32(2 * size) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(size * size * 4 + maskStride * size) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
     for (int y = size - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < size; ++x)
             out << quint8(qBlue(line[x])) << quint8(qGreen(line[x])) << quint8(qRed(line[x]))
                 << quint8(qAlpha(line[x]));
     }
     for (int y = size - 1; y >= 0; --y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         QByteArray mask(maskStride, '\0');
         for (int x = 0; x < size; ++x) {
             if (qAlpha(line[x]) == 0)
@@ -89,7 +88,7 @@ QByteArray bitmapBytes(const QImage &image)
 
 // Small entries are bitmaps, which every icon reader understands; the
 // 256 px entry is PNG-compressed, which keeps the file small.
-QByteArray iconBytes(const QString &source, const QVector<int> &sizes)
+QByteArray iconBytes(const QString& source, const QVector<int>& sizes)
 {
     QVector<QByteArray> entries;
     for (int size : sizes) {
@@ -105,16 +104,16 @@ QByteArray iconBytes(const QString &source, const QVector<int> &sizes)
     for (int i = 0; i < sizes.size(); ++i) {
         // A width or height of 256 is written as 0.
         const quint8 edge = quint8(sizes.at(i) % 256);
-        out << edge << edge << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-            << quint32(entries.at(i).size()) << offset;
+        out << edge << edge << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(entries.at(i).size())
+            << offset;
         offset += quint32(entries.at(i).size());
     }
-    for (const QByteArray &entry : qAsConst(entries))
+    for (const QByteArray& entry : qAsConst(entries))
         out.writeRawData(entry.constData(), entry.size());
     return bytes;
 }
 
-void writeIfChanged(const QString &target, const QByteArray &bytes, const QString &what)
+void writeIfChanged(const QString& target, const QByteArray& bytes, const QString& what)
 {
     QFile current(target);
     if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) {
@@ -127,7 +126,7 @@ void writeIfChanged(const QString &target, const QByteArray &bytes, const QStrin
     std::printf("render-artwork: wrote %s (%s)\n", qPrintable(target), qPrintable(what));
 }
 
-int parseSize(const QString &text, int maximum)
+int parseSize(const QString& text, int maximum)
 {
     bool ok = false;
     const int size = text.toInt(&ok);
@@ -136,24 +135,23 @@ int parseSize(const QString &text, int maximum)
     return size;
 }
 
-void run(const QStringList &arguments)
+void run(const QStringList& arguments)
 {
     const QString usage = QStringLiteral("usage: render-artwork png SOURCE.svg TARGET.png SIZE\n"
                                          "       render-artwork ico SOURCE.svg TARGET.ico SIZE...");
     if (arguments.size() < 4)
         fail(usage);
-    const QString &mode = arguments.at(0);
-    const QString &source = arguments.at(1);
-    const QString &target = arguments.at(2);
+    const QString& mode = arguments.at(0);
+    const QString& source = arguments.at(1);
+    const QString& target = arguments.at(2);
 
     if (mode == QLatin1String("png") && arguments.size() == 4) {
         const int size = parseSize(arguments.at(3), 16384);
-        writeIfChanged(target, pngBytes(render(source, size)),
-                       QStringLiteral("%1 x %1").arg(size));
+        writeIfChanged(target, pngBytes(render(source, size)), QStringLiteral("%1 x %1").arg(size));
     } else if (mode == QLatin1String("ico")) {
         QVector<int> sizes;
         QStringList names;
-        for (const QString &text : arguments.mid(3)) {
+        for (const QString& text : arguments.mid(3)) {
             sizes << parseSize(text, 256);
             names << text;
         }
@@ -165,12 +163,12 @@ void run(const QStringList &arguments)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     try {
         run(app.arguments().mid(1));
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "render-artwork: error: %s\n", error.what());
         return 1;
     }

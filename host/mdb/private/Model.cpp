@@ -17,7 +17,7 @@ const std::string kTypeMedia = "media";
 
 std::uint64_t newGeneration()
 {
-    static std::atomic<std::uint64_t> counter{1};
+    static std::atomic<std::uint64_t> counter { 1 };
     return counter.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -28,33 +28,53 @@ std::string newUuid()
 
 std::string Record::field(const std::string& n) const
 {
-    if (n == "id") return id;
-    if (n == "type") return type;
-    if (n == "name") return name;
-    if (n == "identno") return identno;
+    if (n == "id")
+        return id;
+    if (n == "type")
+        return type;
+    if (n == "name")
+        return name;
+    if (n == "identno")
+        return identno;
     if (isFixture()) {
-        if (n == "serialno") return serialNo;
-        if (n == "status") return status;
-        if (n == "image") return image;
-        if (n == "calibrationstatus") return std::to_string(calStatus);
-        if (n == "calibrationdate") return calDate;
-        if (n == "expirationdate") return expDate;
-        if (n == "x") return formatDouble(x);
-        if (n == "y") return formatDouble(y);
-        if (n == "z") return formatDouble(z);
-        if (n == "yaw") return formatDouble(yaw);
-        if (n == "pitch") return formatDouble(pitch);
-        if (n == "roll") return formatDouble(roll);
+        if (n == "serialno")
+            return serialNo;
+        if (n == "status")
+            return status;
+        if (n == "image")
+            return image;
+        if (n == "calibrationstatus")
+            return std::to_string(calStatus);
+        if (n == "calibrationdate")
+            return calDate;
+        if (n == "expirationdate")
+            return expDate;
+        if (n == "x")
+            return formatDouble(x);
+        if (n == "y")
+            return formatDouble(y);
+        if (n == "z")
+            return formatDouble(z);
+        if (n == "yaw")
+            return formatDouble(yaw);
+        if (n == "pitch")
+            return formatDouble(pitch);
+        if (n == "roll")
+            return formatDouble(roll);
     }
-    if (isGroup() && n == "grouptype") return groupType;
+    if (isGroup() && n == "grouptype")
+        return groupType;
     for (const auto& f : extra)
-        if (f.first == n) return f.second;
+        if (f.first == n)
+            return f.second;
     return std::string();
 }
 
 // --- Snapshot ----------------------------------------------------------------------------------
 
-Snapshot::Snapshot() : gen(newGeneration()) {}
+Snapshot::Snapshot()
+    : gen(newGeneration())
+{}
 
 std::shared_ptr<Snapshot> Snapshot::clone() const
 {
@@ -256,11 +276,11 @@ void checkText(const std::string& text, const char* what)
                 throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
             cp = (cp << 6) | (p[k] & 0x3F);
         }
-        static const std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        static const std::uint32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
         if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
         const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
-                             || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
+            || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
         if (!xmlChar)
             throw CXmlDB::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
                                     + std::to_string(cp) + ").");
@@ -359,20 +379,34 @@ void removeReferences(Snapshot& snap, const std::string& id)
 
 void applyFields(Record& r, const Record& from, std::uint32_t mask)
 {
-    if (mask & FName) r.name = from.name;
-    if (mask & FIdentNo) r.identno = from.identno;
-    if (mask & FSerialNo) r.serialNo = from.serialNo;
-    if (mask & FStatus) r.status = from.status;
-    if (mask & FImage) r.image = from.image;
-    if (mask & FCalStatus) r.calStatus = from.calStatus;
-    if (mask & FCalDate) r.calDate = from.calDate;
-    if (mask & FExpDate) r.expDate = from.expDate;
-    if (mask & FX) r.x = from.x;
-    if (mask & FY) r.y = from.y;
-    if (mask & FZ) r.z = from.z;
-    if (mask & FYaw) r.yaw = from.yaw;
-    if (mask & FPitch) r.pitch = from.pitch;
-    if (mask & FRoll) r.roll = from.roll;
+    if (mask & FName)
+        r.name = from.name;
+    if (mask & FIdentNo)
+        r.identno = from.identno;
+    if (mask & FSerialNo)
+        r.serialNo = from.serialNo;
+    if (mask & FStatus)
+        r.status = from.status;
+    if (mask & FImage)
+        r.image = from.image;
+    if (mask & FCalStatus)
+        r.calStatus = from.calStatus;
+    if (mask & FCalDate)
+        r.calDate = from.calDate;
+    if (mask & FExpDate)
+        r.expDate = from.expDate;
+    if (mask & FX)
+        r.x = from.x;
+    if (mask & FY)
+        r.y = from.y;
+    if (mask & FZ)
+        r.z = from.z;
+    if (mask & FYaw)
+        r.yaw = from.yaw;
+    if (mask & FPitch)
+        r.pitch = from.pitch;
+    if (mask & FRoll)
+        r.roll = from.roll;
 }
 
 } // namespace

@@ -78,12 +78,12 @@ public:
 
     std::shared_ptr<Snapshot> clone() const; // without caches, same generation
 
-    std::uint64_t gen;                 // unique per state (new on every change)
-    std::vector<RecPtr> order;         // document order (ascending seq)
+    std::uint64_t gen;         // unique per state (new on every change)
+    std::vector<RecPtr> order; // document order (ascending seq)
     std::unordered_map<std::string_view, RecPtr> byId;
     std::unordered_multimap<std::string_view, RecPtr> byName;
     std::unordered_multimap<std::string_view, RecPtr> byIdentNo;
-    std::string currentFixture;        // id of the loaded fixture or empty
+    std::string currentFixture; // id of the loaded fixture or empty
 
     void reserve(std::size_t elements);
     const RecPtr* find(const std::string& id) const;
@@ -103,7 +103,7 @@ public:
     // Caches (thread-safe; built lazily once per state).
     std::shared_ptr<const QByteArray> xml() const; // serialised document
     void setXml(std::shared_ptr<const QByteArray> bytes) const;
-    std::shared_ptr<QueryDoc> queryDoc() const;    // parsed for the XQuery engine
+    std::shared_ptr<QueryDoc> queryDoc() const; // parsed for the XQuery engine
     std::shared_ptr<const QueryCacheEntry> cachedResult(const std::string& key) const;
     void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
 
@@ -126,11 +126,11 @@ struct Op
 {
     enum Kind { Insert, Erase, AddMember, RemoveMember, SwapMembers, UpdateMember, UpdateFields, SetCurrent };
     Kind kind = Insert;
-    std::string id;            // target element (SetCurrent: the fixture id or empty)
-    RecPtr rec;                // Insert: the new record; UpdateFields: holds the new values
-    std::uint32_t mask = 0;    // UpdateFields: which values
-    CXmlDB::Member a, b;       // members concerned (the expected ones for index-based ops)
-    int i = 0, j = 0;          // indexes
+    std::string id;         // target element (SetCurrent: the fixture id or empty)
+    RecPtr rec;             // Insert: the new record; UpdateFields: holds the new values
+    std::uint32_t mask = 0; // UpdateFields: which values
+    CXmlDB::Member a, b;    // members concerned (the expected ones for index-based ops)
+    int i = 0, j = 0;       // indexes
 };
 
 // Applies an operation. strict (a live write): validates and throws CXmlDB::Exception without

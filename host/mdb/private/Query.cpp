@@ -39,7 +39,7 @@ QString xhtmlToPlainText(const QString& xhtml)
 void MessageCollector::handleMessage(QtMsgType type, const QString& description, const QUrl&,
                                      const QSourceLocation& sourceLocation)
 {
-    messages.push_back({type, xhtmlToPlainText(description), sourceLocation.line(), sourceLocation.column()});
+    messages.push_back({ type, xhtmlToPlainText(description), sourceLocation.line(), sourceLocation.column() });
 }
 
 // --- document ----------------------------------------------------------------------------------
@@ -84,7 +84,9 @@ const char* const kEpilogue = "\n) return local:mdb__id($mdb__result)";
 
 } // namespace
 
-QueryDoc::QueryDoc(std::shared_ptr<const QByteArray> xml) : xml_(std::move(xml)), bytes_(*xml_)
+QueryDoc::QueryDoc(std::shared_ptr<const QByteArray> xml)
+    : xml_(std::move(xml))
+    , bytes_(*xml_)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     buffer_.setBuffer(&bytes_);
@@ -210,11 +212,16 @@ bool decodeLiteral(Cursor& c, std::string& value)
             if (semi == std::string::npos)
                 return false;
             const std::string ref = c.t.substr(c.p + 1, semi - c.p - 1);
-            if (ref == "lt") value += '<';
-            else if (ref == "gt") value += '>';
-            else if (ref == "amp") value += '&';
-            else if (ref == "quot") value += '"';
-            else if (ref == "apos") value += '\'';
+            if (ref == "lt")
+                value += '<';
+            else if (ref == "gt")
+                value += '>';
+            else if (ref == "amp")
+                value += '&';
+            else if (ref == "quot")
+                value += '"';
+            else if (ref == "apos")
+                value += '\'';
             else if (ref.size() > 1 && ref[0] == '#') {
                 bool ok = false;
                 const uint cp = (ref[1] == 'x') ? QString::fromStdString(ref.substr(2)).toUInt(&ok, 16)
@@ -222,7 +229,7 @@ bool decodeLiteral(Cursor& c, std::string& value)
                 if (!ok || ref.size() < (ref[1] == 'x' ? 3u : 2u))
                     return false;
                 const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
-                                     || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+                    || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
                 if (!xmlChar)
                     return false;
                 appendUtf8(value, cp);
@@ -242,7 +249,7 @@ bool decodeLiteral(Cursor& c, std::string& value)
 
 bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value)
 {
-    Cursor c{text};
+    Cursor c { text };
     c.ws();
     if (!c.eat("$qdoc"))
         return false;
@@ -258,7 +265,7 @@ bool parseEqualityQuery(const std::string& text, std::string& field, std::string
     c.ws();
     if (!c.eat("mdb:"))
         return false;
-    static const char* const fields[] = {"identno", "name", "id", "type"};
+    static const char* const fields[] = { "identno", "name", "id", "type" };
     field.clear();
     for (const char* f : fields) {
         if (c.eat(f)) {
@@ -288,7 +295,7 @@ namespace {
 bool isNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
-           || c == '.' || c == ':' || (static_cast<unsigned char>(c) >= 0x80);
+        || c == '.' || c == ':' || (static_cast<unsigned char>(c) >= 0x80);
 }
 
 // "$qdoc//mdb:Element" at p (whitespace allowed around "//"): its length, else 0.
@@ -389,8 +396,8 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
             }
         }
         if (cComments && text.compare(p, 2, "/*") == 0) {
-            const bool startOk = p == 0 || isXqSpace(text[p - 1]) || text[p - 1] == '[' || text[p - 1] == '('
-                                 || text[p - 1] == ',';
+            const bool startOk =
+                p == 0 || isXqSpace(text[p - 1]) || text[p - 1] == '[' || text[p - 1] == '(' || text[p - 1] == ',';
             const bool notPath = p + 2 >= text.size() || text[p + 2] != '/';
             const std::size_t close = text.find("*/", p + 2);
             if (startOk && notPath && close != std::string::npos) {

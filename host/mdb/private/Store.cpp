@@ -3,12 +3,12 @@
 #include "XmlIO.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QLockFile>
-#include <QThread>
 #include <QSaveFile>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -16,8 +16,8 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -31,7 +31,9 @@ namespace {
 class InterProcessLock
 {
 public:
-    explicit InterProcessLock(const QString& path) : path_(path) {}
+    explicit InterProcessLock(const QString& path)
+        : path_(path)
+    {}
     InterProcessLock(const InterProcessLock&) = delete;
     InterProcessLock& operator=(const InterProcessLock&) = delete;
     ~InterProcessLock()
@@ -99,7 +101,10 @@ std::shared_ptr<Store> Store::forPath(const QString& filePath)
     return store;
 }
 
-Store::Store(QString filePath) : path_(std::move(filePath)), committed_(std::make_shared<Snapshot>()) {}
+Store::Store(QString filePath)
+    : path_(std::move(filePath))
+    , committed_(std::make_shared<Snapshot>())
+{}
 
 ConstSnapPtr Store::committed() const
 {
@@ -192,7 +197,8 @@ namespace {
 
 [[noreturn]] void writeError(const QString& path, const QString& what)
 {
-    throw CXmlDB::Exception("The machine database \"" + path.toStdString() + "\" cannot be saved: " + what.toStdString());
+    throw CXmlDB::Exception("The machine database \"" + path.toStdString()
+                            + "\" cannot be saved: " + what.toStdString());
 }
 
 } // namespace
@@ -265,7 +271,8 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, std::uint64_t baseGen, const 
 
     const QFileInfo info(path_);
     if (!QDir().mkpath(info.absolutePath()))
-        throw CXmlDB::Exception("The folder of the machine database \"" + path_.toStdString() + "\" cannot be created.");
+        throw CXmlDB::Exception("The folder of the machine database \"" + path_.toStdString()
+                                + "\" cannot be created.");
 
     InterProcessLock lockFile(path_ + QStringLiteral(".lock"));
     if (!lockFile.lock(20000))
@@ -298,7 +305,10 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, std::uint64_t baseGen, const 
 
 // --- Session -----------------------------------------------------------------------------------
 
-Session::Session(std::shared_ptr<Store> store) : store_(std::move(store)), base_(store_->committed()) {}
+Session::Session(std::shared_ptr<Store> store)
+    : store_(std::move(store))
+    , base_(store_->committed())
+{}
 
 ConstSnapPtr Session::view() const
 {

@@ -53,13 +53,13 @@ public:
     ConstSnapPtr commit(const SnapPtr& pending, std::uint64_t baseGen, const std::vector<Op>& ops);
 
 private:
-    void refreshLocked(); // writeMutex_ held
+    void refreshLocked();                          // writeMutex_ held
     void writeAtomically(const QByteArray& bytes); // writeMutex_ and the lock file held
     static DiskState stat(const QString& path);
 
     const QString path_;
-    mutable std::mutex mutex_;  // guards committed_, disk_, loaded_
-    std::mutex writeMutex_;     // serialises loading and committing
+    mutable std::mutex mutex_; // guards committed_, disk_, loaded_
+    std::mutex writeMutex_;    // serialises loading and committing
     ConstSnapPtr committed_;
     DiskState disk_;
     bool loaded_ = false;

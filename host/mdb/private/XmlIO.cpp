@@ -121,7 +121,11 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QByteArray& bytes, const QString& fileName) : rd_(bytes), file_(fileName), size_(bytes.size()) {}
+    Parser(const QByteArray& bytes, const QString& fileName)
+        : rd_(bytes)
+        , file_(fileName)
+        , size_(bytes.size())
+    {}
 
     SnapPtr run()
     {
@@ -181,16 +185,45 @@ private:
     }
 
     // The fields the schema knows, by slot.
-    enum Slot { SId, SType, SName, SIdentNo, SSerialNo, SStatus, SImage, SCalStatus, SCalDate, SExpDate,
-                SX, SY, SZ, SYaw, SPitch, SRoll, SGroupType, SlotCount };
+    enum Slot {
+        SId,
+        SType,
+        SName,
+        SIdentNo,
+        SSerialNo,
+        SStatus,
+        SImage,
+        SCalStatus,
+        SCalDate,
+        SExpDate,
+        SX,
+        SY,
+        SZ,
+        SYaw,
+        SPitch,
+        SRoll,
+        SGroupType,
+        SlotCount
+    };
     static int slotOf(const QStringRef& name)
     {
-        static const QLatin1String names[SlotCount] = {
-            QLatin1String("id"), QLatin1String("type"), QLatin1String("name"), QLatin1String("identno"),
-            QLatin1String("serialno"), QLatin1String("status"), QLatin1String("image"),
-            QLatin1String("calibrationstatus"), QLatin1String("calibrationdate"), QLatin1String("expirationdate"),
-            QLatin1String("x"), QLatin1String("y"), QLatin1String("z"), QLatin1String("yaw"), QLatin1String("pitch"),
-            QLatin1String("roll"), QLatin1String("grouptype")};
+        static const QLatin1String names[SlotCount] = { QLatin1String("id"),
+                                                        QLatin1String("type"),
+                                                        QLatin1String("name"),
+                                                        QLatin1String("identno"),
+                                                        QLatin1String("serialno"),
+                                                        QLatin1String("status"),
+                                                        QLatin1String("image"),
+                                                        QLatin1String("calibrationstatus"),
+                                                        QLatin1String("calibrationdate"),
+                                                        QLatin1String("expirationdate"),
+                                                        QLatin1String("x"),
+                                                        QLatin1String("y"),
+                                                        QLatin1String("z"),
+                                                        QLatin1String("yaw"),
+                                                        QLatin1String("pitch"),
+                                                        QLatin1String("roll"),
+                                                        QLatin1String("grouptype") };
         for (int i = 0; i < SlotCount; ++i)
             if (name == names[i])
                 return i;
@@ -198,9 +231,23 @@ private:
     }
     static const char* slotName(int slot)
     {
-        static const char* const names[SlotCount] = {"id", "type", "name", "identno", "serialno", "status", "image",
-                                                     "calibrationstatus", "calibrationdate", "expirationdate", "x", "y",
-                                                     "z", "yaw", "pitch", "roll", "grouptype"};
+        static const char* const names[SlotCount] = { "id",
+                                                      "type",
+                                                      "name",
+                                                      "identno",
+                                                      "serialno",
+                                                      "status",
+                                                      "image",
+                                                      "calibrationstatus",
+                                                      "calibrationdate",
+                                                      "expirationdate",
+                                                      "x",
+                                                      "y",
+                                                      "z",
+                                                      "yaw",
+                                                      "pitch",
+                                                      "roll",
+                                                      "grouptype" };
         return names[slot];
     }
 
@@ -244,12 +291,13 @@ private:
         if (lines[SId] == 0 || texts[SId].empty())
             error(QStringLiteral("an element has no <mdb:id> or an empty one"), lastElementLine_);
         if (lines[SType] == 0 || texts[SType].empty())
-            error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(q(texts[SId])), lastElementLine_);
+            error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(q(texts[SId])),
+                  lastElementLine_);
         rec->id = std::move(texts[SId]);
         rec->type = std::move(texts[SType]);
         rec->name = std::move(texts[SName]);
         rec->identno = std::move(texts[SIdentNo]);
-        bool used[SlotCount] = {true, true, true, true};
+        bool used[SlotCount] = { true, true, true, true };
         if (rec->isFixture()) {
             rec->serialNo = std::move(texts[SSerialNo]);
             rec->status = std::move(texts[SStatus]);
@@ -263,7 +311,7 @@ private:
                     error(QStringLiteral("<mdb:calibrationstatus> is no integer: \"%1\"").arg(q(texts[SCalStatus])),
                           lines[SCalStatus]);
             }
-            double* const numbers[] = {&rec->x, &rec->y, &rec->z, &rec->yaw, &rec->pitch, &rec->roll};
+            double* const numbers[] = { &rec->x, &rec->y, &rec->z, &rec->yaw, &rec->pitch, &rec->roll };
             for (int k = 0; k < 6; ++k) {
                 const int slot = SX + k;
                 if (texts[slot].empty())
@@ -271,7 +319,8 @@ private:
                 bool ok = false;
                 *numbers[k] = QString::fromStdString(texts[slot]).toDouble(&ok);
                 if (!ok || !std::isfinite(*numbers[k]))
-                    error(QStringLiteral("<mdb:%1> is no number: \"%2\"").arg(QLatin1String(slotName(slot)), q(texts[slot])),
+                    error(QStringLiteral("<mdb:%1> is no number: \"%2\"")
+                              .arg(QLatin1String(slotName(slot)), q(texts[slot])),
                           lines[slot]);
             }
             for (int k = SSerialNo; k <= SRoll; ++k)

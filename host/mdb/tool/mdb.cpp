@@ -50,13 +50,17 @@ int demo(const QStringList& args)
         };
         int seed = 0;
         if (a == QLatin1String("--fixtures")) {
-            if (!number(options.fixtures)) return 1;
+            if (!number(options.fixtures))
+                return 1;
         } else if (a == QLatin1String("--groups")) {
-            if (!number(options.groups)) return 1;
+            if (!number(options.groups))
+                return 1;
         } else if (a == QLatin1String("--members")) {
-            if (!number(options.membersPerGroup)) return 1;
+            if (!number(options.membersPerGroup))
+                return 1;
         } else if (a == QLatin1String("--seed")) {
-            if (!number(seed)) return 1;
+            if (!number(seed))
+                return 1;
             options.seed = static_cast<unsigned>(seed);
         } else if (a == QLatin1String("--force")) {
             force = true;
@@ -69,8 +73,8 @@ int demo(const QStringList& args)
         return 1;
     }
     const mdbdemo::Summary s = mdbdemo::writeDemo(file, options);
-    std::printf("%s: %d fixtures (one template), %d groups with %d members, %d other elements\n",
-                qUtf8Printable(file), s.fixtures, s.groups, s.members, s.otherElements);
+    std::printf("%s: %d fixtures (one template), %d groups with %d members, %d other elements\n", qUtf8Printable(file),
+                s.fixtures, s.groups, s.members, s.otherElements);
     return 0;
 }
 
@@ -118,12 +122,14 @@ int check(const QStringList& args)
                     try {
                         xmldb::getById(db, m.second);
                     } catch (const CXmlDB::Exception&) {
-                        problems.push_back("the group \"" + g->getName() + "\" refers to the missing element " + m.second);
+                        problems.push_back("the group \"" + g->getName() + "\" refers to the missing element "
+                                           + m.second);
                     }
                 } else if (m.first == "xquery") {
                     queries.insert(m.second);
                 } else if (m.first != "identno" && m.first != "name") {
-                    problems.push_back("the group \"" + g->getName() + "\" has a member with the unknown key \"" + m.first + "\"");
+                    problems.push_back("the group \"" + g->getName() + "\" has a member with the unknown key \""
+                                       + m.first + "\"");
                 }
             }
         }
