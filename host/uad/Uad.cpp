@@ -5,8 +5,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QInputDialog>
-#include <QMessageAuthenticationCode>
 #include <QMutex>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -45,20 +45,8 @@ QString usersFile()
 
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
-    // One block of PBKDF2 gives the 32 bytes of SHA-256, all we keep.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    mac.addData(salt);
-    mac.addData(QByteArray::fromHex("00000001"));
-    QByteArray u = mac.result();
-    QByteArray result = u;
-    for (int i = 1; i < iterations; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < result.size(); ++j)
-            result[j] = static_cast<char>(result[j] ^ u[j]);
-    }
-    return result;
+    // PBKDF2-HMAC-SHA256 cut to the 32 bytes of one SHA-256 block, as users.ini keeps them.
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations, 32);
 }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b)
