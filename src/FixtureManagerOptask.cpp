@@ -80,7 +80,17 @@ const char* FixtureManagerOptask::function(bool silent)
     if (silent)
         return nullptr;
     loadLocalizationFiles();
-    if (UserControl::instance().isGranted(UserControl::UseFixtureManager)) {
+    // The host may have logged a user in or out since the rights were last
+    // read. They are read again in the GUI thread, where the user control lives.
+    bool loggedIn = false;
+    invokeFunction(
+        [&loggedIn] {
+            UserControl& userControl = UserControl::instance();
+            userControl.refresh();
+            loggedIn = userControl.isGranted(UserControl::UseFixtureManager);
+        },
+        QCoreApplication::instance());
+    if (loggedIn) {
         invokeFunction(launch, QCoreApplication::instance());
         return nullptr;
     }

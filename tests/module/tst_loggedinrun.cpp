@@ -16,8 +16,8 @@
 #include <atomic>
 #include <functional>
 
-// The user control reads the login once, when first used; this process is logged
-// in from the start. The host's fixture commands work on a small demo database.
+// This process is logged in from the start, unless a test says otherwise. The
+// host's fixture commands work on a small demo database.
 class LoggedInRunTest : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,7 @@ private slots:
     void runShowsTheFixturesAndReturns();
     void runFromAnotherThreadHopsAndReturns();
     void closingWhileLoadingReturnsAtOnce();
+    void followsLogInAndLogOutInTheHost();
 
 private:
     // Watches for the fixture manager's dialog; `close` decides when to close it.
@@ -132,6 +133,28 @@ void LoggedInRunTest::closingWhileLoadingReturnsAtOnce()
     watch(full, [this](QDialog*, int rows) { return rows == fixtureRows_; });
     QCOMPARE(module_.execGUI(0), nullptr);
     QCOMPARE(full.rowsWhenClosed, fixtureRows_);
+}
+
+void LoggedInRunTest::followsLogInAndLogOutInTheHost()
+{
+    // Each run reads the login afresh: the host's log-in and log-out between
+    // runs decide, not the state the module saw first.
+    const struct
+    {
+        bool loggedIn;
+        bool opens;
+    } runs[] = { { false, false }, { true, true }, { false, false }, { true, true } };
+    for (const auto& run : runs) {
+        quintel::uad::setFacts(run.loggedIn, 1, 1);
+        ModalAnswerer answerer;
+        TraceCapture trace;
+        DialogWatch shown;
+        watch(shown, [](QDialog*, int) { return true; });
+        QCOMPARE(module_.execGUI(0), nullptr);
+        QCOMPARE(shown.opened, run.opens ? 1 : 0);
+        QCOMPARE(answerer.boxes().size(), run.opens ? 0 : 1);
+        QCOMPARE(trace.texts().filter(QStringLiteral("Login failed")).size(), run.opens ? 0 : 1);
+    }
 }
 
 QTEST_MAIN(LoggedInRunTest)
