@@ -4,9 +4,24 @@
 #include "ui_AddFilterDialog.h"
 #include "xmldb.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QSet>
 #include <QStringListModel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// What a filter selects: the names of the elements, each once and sorted, or
+// the database's message when the query does not run.
+struct AddFilterDialog::Preview
+{
+    QStringList names;
+    QString error;
+};
 
 namespace {
 
@@ -27,21 +42,24 @@ QStringList proposals(QStringList list)
     return list;
 }
 
-// Offers the list on the field; the completer is made on first use and keeps
-// following the latest list.
-void offer(QCompleter*& completer, QLineEdit* field, const QStringList& list, QObject* parent)
-{
-    if (!completer) {
-        completer = new QCompleter(list, parent);
-        field->setCompleter(completer);
-    } else if (auto* model = qobject_cast<QStringListModel*>(completer->model())) {
-        model->setStringList(list);
-    }
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
-}
-
 } // namespace
+
+// Touches no widget, so that it may run on any thread.
+AddFilterDialog::Preview AddFilterDialog::runQuery(const std::string& query)
+{
+    Preview preview;
+    try {
+        QSet<QString> names;
+        for (const CXmlDB::Elem::Ptr& element : CCncDB::create()->query(query))
+            names.insert(QString::fromStdString(element->getName()));
+        preview.names = names.values();
+        preview.names.sort(Qt::CaseSensitive);
+    } catch (const std::exception& e) {
+        // The database names the fault, with its line and column in the query.
+        preview.error = QString::fromUtf8(e.what());
+    }
+    return preview;
+}
 
 AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     : QDialog(parent)
@@ -50,6 +68,10 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     ui_->setupUi(this);
     ui_->textEdit_Query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and ")
                                       + tr("Additional criteria.txt") + QStringLiteral("*/]"));
+    // Typed into the template, a query would land inside its comment, and the
+    // filter would select every fixture.
+    selectTemplateOnFocus_ = true;
+    ui_->textEdit_Query->installEventFilter(this);
 
     // Hiding the query kind must not leave it selected where it cannot be seen.
     connect(ui_->pushButton_ExtraOptions, &QPushButton::toggled, this, [this] {
@@ -57,6 +79,20 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
             ui_->radioButton_Identno->setChecked(true);
     });
     connect(ui_->pushButton_PreviewFilterResults, &QPushButton::clicked, this, &AddFilterDialog::previewFilter);
+
+    // A query that does not run is answered where its results would be, in
+    // the database's words, wrapped to the width of the list.
+    QWidget* results = ui_->listWidget_FilterPreview->viewport();
+    previewError_ = new QLabel(results);
+    previewError_->setObjectName(QStringLiteral("labelPreviewError"));
+    previewError_->setTextFormat(Qt::PlainText);
+    previewError_->setWordWrap(true);
+    previewError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    previewError_->setStyleSheet(QStringLiteral("color : red;"));
+    previewError_->hide();
+    auto* layout = new QVBoxLayout(results);
+    layout->addWidget(previewError_);
+    layout->addStretch();
 
     setFilter(filter);
 }
@@ -77,13 +113,47 @@ CXmlDB::Member AddFilterDialog::filter() const
 void AddFilterDialog::setNameProposals(const QStringList& names)
 {
     nameProposals_ = proposals(names);
-    offer(nameCompleter_, ui_->lineEdit_Name, nameProposals_, this);
+    offer(nameCompleter_, ui_->lineEdit_Name, nameProposals_);
 }
 
 void AddFilterDialog::setIdentNumberProposals(const QStringList& identNumbers)
 {
     identNumberProposals_ = proposals(identNumbers);
-    offer(identNumberCompleter_, ui_->lineEdit_Identno, identNumberProposals_, this);
+    offer(identNumberCompleter_, ui_->lineEdit_Identno, identNumberProposals_);
+}
+
+void AddFilterDialog::accept()
+{
+    // Ident numbers and names are quoted into their query, which always runs;
+    // a query text of the user's own may not.
+    const CXmlDB::Member current = filter();
+    if (current.first == "xquery") {
+        const Preview preview = runQuery(current.second);
+        showPreview(preview);
+        if (!preview.error.isEmpty()) {
+            QMessageBox::warning(this, tr("Invalid query.txt"),
+                                 tr("The query cannot be run, so the filter cannot be saved..txt")
+                                     + QStringLiteral("\n\n") + preview.error);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+bool AddFilterDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->textEdit_Query && event->type() == QEvent::FocusIn && selectTemplateOnFocus_) {
+        selectTemplateOnFocus_ = false;
+        QPlainTextEdit* query = ui_->textEdit_Query;
+        // A click places the cursor after the focus has come; select after it.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, query, &QPlainTextEdit::selectAll);
+        else
+            query->selectAll();
+    }
+    if (event->type() == QEvent::MouseButtonPress && forwardClickPastPopup(watched, event))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void AddFilterDialog::setFilter(const CXmlDB::Member& filter)
@@ -101,6 +171,7 @@ void AddFilterDialog::setFilter(const CXmlDB::Member& filter)
         ui_->radioButton_Query->setChecked(true);
         ui_->pushButton_ExtraOptions->setChecked(true);
         ui_->textEdit_Query->setPlainText(value);
+        selectTemplateOnFocus_ = false;
     }
 }
 
@@ -113,17 +184,48 @@ void AddFilterDialog::previewFilter()
     const std::string query = xmldb::filterQuery(current.first, current.second);
     if (query.empty())
         return;
+    showPreview(runQuery(query));
+}
 
+void AddFilterDialog::showPreview(const Preview& preview)
+{
     ui_->listWidget_FilterPreview->clear();
-    try {
-        QSet<QString> names;
-        for (const CXmlDB::Elem::Ptr& element : CCncDB::create()->query(query))
-            names.insert(QString::fromStdString(element->getName()));
-        QStringList sorted = names.values();
-        sorted.sort(Qt::CaseSensitive);
-        ui_->listWidget_FilterPreview->addItems(sorted);
-    } catch (const std::exception&) {
-        // A query that does not run, typically one still being written, selects
-        // nothing; the empty preview is the answer.
+    ui_->listWidget_FilterPreview->addItems(preview.names);
+    previewError_->setText(preview.error);
+    previewError_->setVisible(!preview.error.isEmpty());
+}
+
+// Offers the list on the field; the completer is made on first use and keeps
+// following the latest list.
+void AddFilterDialog::offer(QCompleter*& completer, QLineEdit* field, const QStringList& list)
+{
+    if (!completer) {
+        completer = new QCompleter(list, this);
+        field->setCompleter(completer);
+        // This filter comes after the completer's own, so it sees a click first.
+        completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
+        completer->popup()->installEventFilter(this);
+    } else if (auto* model = qobject_cast<QStringListModel*>(completer->model())) {
+        model->setStringList(list);
     }
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+}
+
+bool AddFilterDialog::forwardClickPastPopup(QObject* watched, QEvent* event)
+{
+    QWidget* popup = nullptr;
+    for (const QCompleter* completer : { nameCompleter_, identNumberCompleter_ }) {
+        if (completer && watched == completer->popup())
+            popup = completer->popup();
+    }
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (!popup || !popup->isVisible() || popup->rect().contains(press->pos()))
+        return false;
+    auto* button = qobject_cast<QAbstractButton*>(childAt(mapFromGlobal(press->globalPos())));
+    if (!button || !button->isEnabled())
+        return false;
+    popup->hide();
+    button->click();
+    return true;
 }

@@ -43,6 +43,14 @@
         <source>Additional criteria.txt</source>
         <translation>Weitere Kriterien</translation>
     </message>
+    <message>
+        <source>Invalid query.txt</source>
+        <translation>Ungültige Abfrage</translation>
+    </message>
+    <message>
+        <source>The query cannot be run, so the filter cannot be saved..txt</source>
+        <translation>Die Abfrage lässt sich nicht ausführen, daher kann der Filter nicht gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

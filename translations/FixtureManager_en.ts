@@ -43,6 +43,14 @@
         <source>Additional criteria.txt</source>
         <translation>Additional criteria</translation>
     </message>
+    <message>
+        <source>Invalid query.txt</source>
+        <translation>Invalid query</translation>
+    </message>
+    <message>
+        <source>The query cannot be run, so the filter cannot be saved..txt</source>
+        <translation>The query cannot be run, so the filter cannot be saved.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

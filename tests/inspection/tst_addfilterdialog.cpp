@@ -3,8 +3,10 @@
 #include "ModalAnswerer.h"
 #include "Quinteluser.h"
 #include "Translations.h"
+#include "WindowHandler.h"
 
 #include <QCompleter>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -84,6 +86,11 @@ private slots:
     void proposals();
     void preview_data();
     void preview();
+    void malformedQueryIsShownAndRefused();
+    void templateGivesWayToTheFirstInput_data();
+    void templateGivesWayToTheFirstInput();
+    void enterPicksTheCompletionThenAccepts();
+    void clickPastTheCompletionListPreviewsTheField();
     void okAndCancel_data();
     void okAndCancel();
     void textsAreTranslatedInTheirContext();
@@ -244,8 +251,6 @@ void AddFilterDialogTest::preview_data()
     QTest::newRow("empty ident number: elements without one") << "identno" << QString() << QStringList { "ABC" };
     QTest::newRow("default query") << "xquery" << defaultQuery
                                    << QStringList { "ABC", "Alpha", "Beta", "O'Brien & Co", "alpha", "beta" };
-    QTest::newRow("malformed query") << "xquery"
-                                     << "$qdoc//mdb:Element[" << QStringList();
     QTest::newRow("empty query keeps the list") << "xquery" << QString() << QStringList { "earlier result" };
 }
 
@@ -264,6 +269,128 @@ void AddFilterDialogTest::preview()
 
     QCOMPARE(::listed(dialog), listed);
     QCOMPARE(answerer.boxes().size(), 0);
+}
+
+void AddFilterDialogTest::malformedQueryIsShownAndRefused()
+{
+    const QString malformed = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture'\n  and mdb:name = ]");
+    AddFilterDialog dialog(nullptr, { "xquery", malformed.toStdString() });
+    auto* list = child<QListWidget>(dialog, "listWidget_FilterPreview");
+    auto* query = child<QPlainTextEdit>(dialog, "textEdit_Query");
+    auto* ok = child<QPushButton>(dialog, "pushButton_OK");
+
+    auto* error = child<QLabel>(dialog, "labelPreviewError");
+    list->addItem(QStringLiteral("earlier result"));
+
+    child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
+    QCOMPARE(list->count(), 0);
+    QVERIFY(error->isVisibleTo(&dialog));
+    const QString message = error->text();
+    // The database's own words, with the place of the fault.
+    QVERIFY2(message.contains(QStringLiteral("(line 2, column")), qPrintable(message));
+
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    bool refused = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        ok->click();
+        refused = dialog.isVisible();
+        query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:name = 'ABC']"));
+        ok->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QVERIFY(refused);
+    QCOMPARE(handler.seen(),
+             QStringList { QStringLiteral("Invalid query.txt | The query cannot be run, so the filter cannot be "
+                                          "saved..txt\n\n")
+                           + message });
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("xquery|$qdoc//mdb:Element[mdb:name = 'ABC']"));
+    QCOMPARE(listed(dialog), QStringList { "ABC" });
+    QVERIFY(!error->isVisibleTo(&dialog));
+}
+
+void AddFilterDialogTest::templateGivesWayToTheFirstInput_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("clicked into") << true;
+    QTest::newRow("tabbed into") << false;
+}
+
+void AddFilterDialogTest::templateGivesWayToTheFirstInput()
+{
+    QFETCH(bool, byMouse);
+    AddFilterDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    child<QRadioButton>(dialog, "radioButton_Query")->click();
+    auto* query = child<QPlainTextEdit>(dialog, "textEdit_Query");
+    const auto enter = [&] {
+        if (byMouse)
+            QTest::mouseClick(query->viewport(), Qt::LeftButton, {}, query->viewport()->rect().center());
+        else
+            query->setFocus(Qt::TabFocusReason);
+    };
+
+    enter();
+    QTRY_COMPARE(query->textCursor().selectedText(), defaultQuery);
+    const QString typed = QStringLiteral("$qdoc//mdb:Element[mdb:identno='ID-ABC']");
+    QTest::keyClicks(query, typed);
+    QCOMPARE(filterText(dialog.filter()), "xquery|" + typed);
+
+    // Only the template is replaced, and only once.
+    child<QLineEdit>(dialog, "lineEdit_Identno")->setFocus();
+    enter();
+    QCoreApplication::processEvents();
+    QVERIFY(!query->textCursor().hasSelection());
+}
+
+void AddFilterDialogTest::enterPicksTheCompletionThenAccepts()
+{
+    AddFilterDialog dialog;
+    dialog.setIdentNumberProposals({ "ID-1", "ID-2", "ID-ABC" });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    auto* field = child<QLineEdit>(dialog, "lineEdit_Identno");
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("ID-"));
+    QAbstractItemView* popup = field->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(field->text(), QStringLiteral("ID-2"));
+    QCOMPARE(accepted.count(), 0);
+
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(accepted.count(), 1);
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("identno|ID-2"));
+    // Enter is no click on the options button.
+    QVERIFY(child<QPushButton>(dialog, "pushButton_ExtraOptions")->isChecked());
+}
+
+void AddFilterDialogTest::clickPastTheCompletionListPreviewsTheField()
+{
+    AddFilterDialog dialog(nullptr, { "name", "ABC" });
+    dialog.setNameProposals({ "ABC", "Alpha", "alpha", "Beta" });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* preview = child<QPushButton>(dialog, "pushButton_PreviewFilterResults");
+    preview->click();
+    QCOMPARE(listed(dialog), QStringList { "ABC" });
+
+    auto* field = child<QLineEdit>(dialog, "lineEdit_Name");
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("Alpha"));
+    QAbstractItemView* popup = field->completer()->popup();
+    QTRY_VERIFY(popup->isVisible());
+
+    // The click arrives as the window system delivers it, to the open list first.
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, preview->mapTo(&dialog, preview->rect().center()));
+    QTRY_VERIFY(!popup->isVisible());
+    QCOMPARE(listed(dialog), QStringList { "Alpha" });
 }
 
 void AddFilterDialogTest::okAndCancel_data()
