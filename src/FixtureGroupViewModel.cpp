@@ -5,6 +5,7 @@
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -31,6 +32,49 @@ void rollBack(const std::shared_ptr<CXmlDB>& db)
     } catch (const EQuintelException& e) {
         FM_TRACE(3, "Error while trying to rollback the database : %s", e.what());
     }
+}
+
+// The groups along a chain of subgroups from the group `from` down to the
+// group `to`, both included (just `from` when the two are one); empty when
+// `from` does not contain `to`. The shortest chain is found, and a cycle
+// already stored ends the search instead of running it forever.
+QStringList containmentChain(const QString& from, const QString& to,
+                             const std::function<QStringList(const QString&)>& subgroupsOf)
+{
+    QHash<QString, QString> reachedFrom { { from, QString() } };
+    QVector<QString> queue { from };
+    for (int next = 0; next < queue.size(); ++next) {
+        const QString id = queue.at(next);
+        if (id == to) {
+            QStringList chain;
+            for (QString step = id; !step.isEmpty(); step = reachedFrom.value(step))
+                chain.prepend(step);
+            return chain;
+        }
+        for (const QString& subgroup : subgroupsOf(id)) {
+            if (!reachedFrom.contains(subgroup)) {
+                reachedFrom.insert(subgroup, id);
+                queue.append(subgroup);
+            }
+        }
+    }
+    return {};
+}
+
+// Refuses to add the group `candidateId` to `groupId` when it contains that
+// group; the message shows the cycle from the target round to the target.
+QString cycleMessageFor(const QString& candidateId, const QString& groupId,
+                        const std::function<QStringList(const QString&)>& subgroupsOf,
+                        const std::function<QString(const QString&)>& nameOf)
+{
+    const QStringList chain = containmentChain(candidateId, groupId, subgroupsOf);
+    if (chain.isEmpty())
+        return QString();
+    QStringList names { nameOf(groupId) };
+    for (const QString& id : chain)
+        names << nameOf(id);
+    return FixtureGroupModel::tr("Adding the group \"%1\" to \"%2\" would make it contain itself: %3..txt")
+        .arg(nameOf(candidateId), nameOf(groupId), names.join(QStringLiteral(" \u2192 ")));
 }
 
 } // namespace
@@ -135,13 +179,36 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
     }
     if (value == groupId)
         throw std::runtime_error(toLocal8Bit(tr("A group must not contain itself..txt")));
+    if (key == QLatin1String("id")) {
+        QHash<QString, CCncDB_Elem::group::Ptr> groups;
+        for (const CXmlDB::Elem::Ptr& element : xmldb::getGroups(db, "", ""))
+            groups.insert(QString::fromStdString(element->getId()), xmldb::toGroup(element));
+        const auto subgroupsOf = [&groups](const QString& id) {
+            QStringList subgroups;
+            if (const CCncDB_Elem::group::Ptr subgroup = groups.value(id)) {
+                for (const CXmlDB::Member& member : subgroup->getMembers()) {
+                    const QString memberId = QString::fromStdString(member.second);
+                    if (member.first == "id" && groups.contains(memberId))
+                        subgroups << memberId;
+                }
+            }
+            return subgroups;
+        };
+        const auto nameOf = [&groups](const QString& id) {
+            const CCncDB_Elem::group::Ptr named = groups.value(id);
+            return named ? QString::fromStdString(named->getName()) : id;
+        };
+        const QString cycle = cycleMessageFor(value, groupId, subgroupsOf, nameOf);
+        if (!cycle.isEmpty())
+            throw std::runtime_error(toLocal8Bit(cycle));
+    }
     xmldb::addToGroup(db, group, memberKey, memberValue);
     return group->getMemberCount() - 1;
 }
 
 bool FixtureGroupModel::canAddToGroup(QModelIndex item, QModelIndex target) const
 {
-    if (!item.isValid() || !target.isValid() || item == target)
+    if (!item.isValid() || !target.isValid() || item == target || !cycleMessage(item, target).isEmpty())
         return false;
     const QModelIndex group = topLevelIndex(target);
     if (!hasChildren(group))
@@ -168,6 +235,38 @@ bool FixtureGroupModel::canAddToGroup(QModelIndex item, QModelIndex target) cons
         return false;
     }
     return match(index(0, column, group), Qt::DisplayRole, id, 1, Qt::MatchWrap).isEmpty();
+}
+
+QString FixtureGroupModel::cycleMessage(const QModelIndex& item, const QModelIndex& target) const
+{
+    if (item.model() != this || itemType(item) != GroupItem || target.model() != this)
+        return QString();
+    const QString groupId = groupIdOf(target);
+    if (groupId.isEmpty())
+        return QString();
+    // Every group has its own top-level row with its members; a subgroup among
+    // them is a row without children.
+    QHash<QString, int> rowOfGroup;
+    for (int row = 0; row < rowCount(); ++row)
+        rowOfGroup.insert(index(row, 1).data().toString(), row);
+    const auto subgroupsOf = [this, &rowOfGroup](const QString& id) {
+        QStringList subgroups;
+        const auto row = rowOfGroup.constFind(id);
+        if (row == rowOfGroup.cend())
+            return subgroups;
+        const QModelIndex group = index(*row, 0);
+        for (int member = 0; member < rowCount(group); ++member) {
+            const QModelIndex child = index(member, 0, group);
+            if (itemType(child) == GroupItem)
+                subgroups << child.sibling(member, 1).data().toString();
+        }
+        return subgroups;
+    };
+    const auto nameOf = [this, &rowOfGroup](const QString& id) {
+        const auto row = rowOfGroup.constFind(id);
+        return row == rowOfGroup.cend() ? id : index(*row, 0).data().toString();
+    };
+    return cycleMessageFor(item.sibling(item.row(), 1).data().toString(), groupId, subgroupsOf, nameOf);
 }
 
 void FixtureGroupModel::reloadGroup(const QModelIndex& index)

@@ -41,8 +41,13 @@ public:
     // rebuilds the group's row with reloadGroup.
     int addItemToGroup(const QString& groupId, const QString& key, const QString& value);
     // Whether the item (a row of this model or of the fixture list) may join
-    // the group of the target without appearing in it twice.
+    // the group of the target without appearing in it twice and without making
+    // a group contain itself.
     bool canAddToGroup(QModelIndex item, QModelIndex target) const;
+    // Why the group `item` may not join the group of `target`: it contains that
+    // group, directly or through subgroups. The message names the cycle the
+    // addition would make; empty when there is none or the item is no group.
+    QString cycleMessage(const QModelIndex& item, const QModelIndex& target) const;
     void reloadGroup(const QModelIndex& index);
     void replaceFilter(const QModelIndex& index, const Member& member);
     // Moves a member within its group or into another one and returns its new

@@ -343,8 +343,12 @@ void FixtureManagerDialog::updateButtons()
         }
     }
 
-    setWidgetEnabled(ui->pushButtonAddToGroup,
-                     groupModel->canAddToGroup(groupCandidate(), groupProxy->mapToSource(group)));
+    const QModelIndex candidate = groupCandidate();
+    const QModelIndex target = groupProxy->mapToSource(group);
+    setWidgetEnabled(ui->pushButtonAddToGroup, groupModel->canAddToGroup(candidate, target));
+    const QString cycle = groupModel->cycleMessage(candidate, target);
+    if (!cycle.isEmpty())
+        ui->pushButtonAddToGroup->setToolTip(ui->pushButtonAddToGroup->toolTip() + QStringLiteral("\n\n") + cycle);
 
     if (!fixtureModel)
         return;

@@ -74,6 +74,10 @@
         <source>A group must not contain itself..txt</source>
         <translation>Eine Gruppe darf sich nicht selbst enthalten.</translation>
     </message>
+    <message>
+        <source>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3..txt</source>
+        <translation>Wird die Gruppe &quot;%1&quot; in &quot;%2&quot; aufgenommen, enthält &quot;%2&quot; sich selbst: %3.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>

@@ -74,6 +74,10 @@
         <source>A group must not contain itself..txt</source>
         <translation>A group must not contain itself.</translation>
     </message>
+    <message>
+        <source>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3..txt</source>
+        <translation>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>

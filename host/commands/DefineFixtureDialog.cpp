@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DefineFixtureDialog::DefineFixtureDialog(const QSet<QString>& usedNames, QWidget* parent)
+DefineFixtureDialog::DefineFixtureDialog(const Existing& existing, QWidget* parent)
     : QtQuintelRuntimeDialog(parent)
-    , usedNames_(usedNames)
+    , existing_(existing)
     , nameEdit_(new QLineEdit(this))
     , factoryIdEdit_(new QLineEdit(this))
     , identNumberEdit_(new QLineEdit(this))
@@ -35,7 +35,8 @@ DefineFixtureDialog::DefineFixtureDialog(const QSet<QString>& usedNames, QWidget
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(nameEdit_, &QLineEdit::textChanged, this, &DefineFixtureDialog::updateAcceptance);
+    for (QLineEdit* edit : { nameEdit_, factoryIdEdit_, identNumberEdit_ })
+        connect(edit, &QLineEdit::textChanged, this, &DefineFixtureDialog::updateAcceptance);
     updateAcceptance();
 }
 
@@ -60,9 +61,19 @@ void DefineFixtureDialog::updateAcceptance()
     QString problem;
     if (fixtureName.isEmpty())
         problem = tr("Enter a name for the new fixture.");
-    else if (usedNames_.contains(fixtureName))
+    else if (existing_.names.contains(fixtureName))
         problem = tr("A fixture named \"%1\" exists already.").arg(fixtureName);
-    problemLabel_->setText(problem);
-    problemLabel_->setVisible(!problem.isEmpty());
+    QStringList warnings;
+    const QString identNumberOwner = existing_.identNumberOwners.value(identNumber());
+    if (!identNumber().isEmpty() && !identNumberOwner.isEmpty())
+        warnings << tr("The ident number \"%1\" is already used by the fixture \"%2\"; filters by ident number "
+                       "will select both.")
+                        .arg(identNumber(), identNumberOwner);
+    const QString factoryIdOwner = existing_.factoryIdOwners.value(factoryId());
+    if (!factoryId().isEmpty() && !factoryIdOwner.isEmpty())
+        warnings << tr("The factory ID \"%1\" is already used by the fixture \"%2\".").arg(factoryId(), factoryIdOwner);
+    const QString text = problem.isEmpty() ? warnings.join(QLatin1Char('\n')) : problem;
+    problemLabel_->setText(text);
+    problemLabel_->setVisible(!text.isEmpty());
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
 }

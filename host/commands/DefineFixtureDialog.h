@@ -2,6 +2,7 @@
 
 #include "QtQuintelRuntimeDialog.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -10,13 +11,24 @@ class QLabel;
 class QLineEdit;
 
 // Asks for the name, factory ID and ident number of a new fixture. OK stays disabled, with the
-// reason shown, while the name is empty or already taken.
+// reason shown, while the name is empty or already taken. An ident number or factory ID that
+// another fixture has is only warned about: filters select by ident number, so both fixtures
+// would meet the same filters, but the user may mean that.
 class DefineFixtureDialog : public QtQuintelRuntimeDialog
 {
     Q_OBJECT
 
 public:
-    explicit DefineFixtureDialog(const QSet<QString>& usedNames, QWidget* parent = nullptr);
+    // What the existing fixtures hold: their names, and the fixture that has each ident number
+    // and each factory ID.
+    struct Existing
+    {
+        QSet<QString> names;
+        QHash<QString, QString> identNumberOwners;
+        QHash<QString, QString> factoryIdOwners;
+    };
+
+    explicit DefineFixtureDialog(const Existing& existing, QWidget* parent = nullptr);
 
     // The texts as entered, without leading and trailing blanks.
     QString name() const;
@@ -26,7 +38,7 @@ public:
 private:
     void updateAcceptance();
 
-    QSet<QString> usedNames_;
+    Existing existing_;
     QLineEdit* nameEdit_;
     QLineEdit* factoryIdEdit_;
     QLineEdit* identNumberEdit_;

@@ -184,13 +184,18 @@ xmldb::FixtureData askForFixture(const Call& call)
     if (!application || QThread::currentThread() != application->thread())
         call.fail(call.command() + ": the dialog can only be opened in the GUI thread.");
 
-    QSet<QString> usedNames;
+    DefineFixtureDialog::Existing existing;
     {
         CommandDatabase db;
-        for (const CXmlDB::Elem::Ptr& fixture : xmldb::getElements(db.handle(), CCncDB_Elem::fixture::sTypeID()))
-            usedNames.insert(QString::fromStdString(fixture->getName()));
+        for (const CXmlDB::Elem::Ptr& fixture : xmldb::getElements(db.handle(), CCncDB_Elem::fixture::sTypeID())) {
+            const xmldb::FixtureData data = xmldb::fixtureData(fixture);
+            const QString name = QString::fromStdString(data.name);
+            existing.names.insert(name);
+            existing.identNumberOwners.insert(QString::fromStdString(data.identNo), name);
+            existing.factoryIdOwners.insert(QString::fromStdString(data.serialNo), name);
+        }
     }
-    DefineFixtureDialog dialog(usedNames, qt::getModalParent().get());
+    DefineFixtureDialog dialog(existing, qt::getModalParent().get());
     qt::centerToParentAfxWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         call.fail("$CANCEL$");

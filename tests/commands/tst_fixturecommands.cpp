@@ -122,6 +122,8 @@ private slots:
     void defineDialogRefusesNames_data();
     void defineDialogRefusesNames();
     void defineDialogCreatesFixture();
+    void defineDialogWarnsOfUsedNumbers_data();
+    void defineDialogWarnsOfUsedNumbers();
     void defineDialogOnlyInGuiThread();
     void badInput_data();
     void badInput();
@@ -490,6 +492,54 @@ void FixtureCommandsTest::defineDialogCreatesFixture()
     QCOMPARE(created.identNo, std::string("I-5"));
     QCOMPARE(created.status, MachineComponent::status_active());
     QCOMPARE(created.calibrationStatus, 0);
+}
+
+void FixtureCommandsTest::defineDialogWarnsOfUsedNumbers_data()
+{
+    QTest::addColumn<QString>("identNumber");
+    QTest::addColumn<QString>("factoryId");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("both new") << "ID-9"
+                              << "SN-9" << QString();
+    QTest::newRow("both empty") << QString() << QString() << QString();
+    QTest::newRow("ident number of another, with blanks around")
+        << " ID-Clamp A "
+        << "SN-9"
+        << "The ident number \"ID-Clamp A\" is already used by the fixture \"Clamp A\"; filters by ident number will "
+           "select both.";
+    QTest::newRow("factory ID of another")
+        << "ID-9"
+        << "SN-Clamp B"
+        << "The factory ID \"SN-Clamp B\" is already used by the fixture \"Clamp B\".";
+    QTest::newRow("both of others")
+        << "ID-Clamp B"
+        << "SN-Clamp A"
+        << "The ident number \"ID-Clamp B\" is already used by the fixture \"Clamp B\"; filters by ident number will "
+           "select both.\nThe factory ID \"SN-Clamp A\" is already used by the fixture \"Clamp A\".";
+}
+
+// A warning only: the fixture is defined all the same.
+void FixtureCommandsTest::defineDialogWarnsOfUsedNumbers()
+{
+    QFETCH(QString, identNumber);
+    QFETCH(QString, factoryId);
+    QFETCH(QString, warning);
+    QString shown;
+    DialogAnswerer answerer([&](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QStringLiteral("Clamp C"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditIdentNo"))->setText(identNumber);
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditFactoryId"))->setText(factoryId);
+        const auto* label = dialog->findChild<QLabel*>(QStringLiteral("labelProblem"));
+        shown = label->isVisible() ? label->text() : QString();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    CQuintaskExec define("DEFINE FIXTURE");
+    QCOMPARE(runCommand(define, true), QString());
+
+    QCOMPARE(shown, warning);
+    const xmldb::FixtureData created = xmldb::fixtureData(xmldb::getFixture(database_->onDisk(), "Clamp C"));
+    QCOMPARE(QString::fromStdString(created.identNo), identNumber.trimmed());
+    QCOMPARE(QString::fromStdString(created.serialNo), factoryId);
 }
 
 void FixtureCommandsTest::defineDialogOnlyInGuiThread()

@@ -64,6 +64,8 @@ private slots:
     void addsToGroup_data();
     void addsToGroup();
     void groupNeverJoinsItself();
+    void groupNeverJoinsAGroupItContains_data();
+    void groupNeverJoinsAGroupItContains();
     void addsGroup_data();
     void addsGroup();
     void deletesGroupOnlyWhenConfirmed_data();
@@ -306,6 +308,49 @@ void GroupOperationsTest::groupNeverJoinsItself()
     QCOMPARE(handler.seen(),
              QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
                                           "Error:A group must not contain itself.") });
+    QCOMPARE(shownGroups(), before);
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::groupNeverJoinsAGroupItContains_data()
+{
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("cycle");
+    // Alpha holds Beta; Gamma is first given Alpha.
+    QTest::newRow("directly") << "Alpha"
+                              << "Beta/Clamp 1"
+                              << "Adding the group \"Alpha\" to \"Beta\" would make it contain itself: "
+                                 "Beta \u2192 Alpha \u2192 Beta.";
+    QTest::newRow("through a subgroup") << "Gamma"
+                                        << "Beta"
+                                        << "Adding the group \"Gamma\" to \"Beta\" would make it contain itself: "
+                                           "Beta \u2192 Gamma \u2192 Alpha \u2192 Beta.";
+}
+
+void GroupOperationsTest::groupNeverJoinsAGroupItContains()
+{
+    QFETCH(QString, candidate);
+    QFETCH(QString, target);
+    QFETCH(QString, cycle);
+    openDialog();
+    chooseCandidate(QStringLiteral("group Alpha"));
+    selectInTree(QStringLiteral("Gamma"));
+    QVERIFY(button("pushButtonAddToGroup")->isEnabled());
+    button("pushButtonAddToGroup")->click();
+    QTRY_VERIFY(shownGroups().contains(QStringLiteral("Gamma: #Jig, #Clamp 1, #Alpha")));
+
+    chooseCandidate(QStringLiteral("group ") + candidate);
+    selectInTree(target);
+    QPushButton* add = button("pushButtonAddToGroup");
+    QVERIFY(!add->isEnabled());
+    QCOMPARE(add->toolTip(), QStringLiteral("Add the item to the currently selected group.\n\n") + cycle);
+    const QStringList before = shownGroups();
+
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    dialog_->addSelectedItemToGroup();
+    QCOMPARE(handler.seen(),
+             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\nError:") + cycle });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
