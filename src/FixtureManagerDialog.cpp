@@ -354,16 +354,24 @@ void FixtureManagerDialog::updateButtons()
         return;
     const QModelIndex currentFixture = fixtureSelection ? fixtureSelection->currentIndex() : QModelIndex();
     const bool isFixture = fixtureModel->isEditableRow(currentFixture);
-    bool canCalibrate = false;
+    // The calibration script measures the fixture on the machine, so only the
+    // loaded fixture can be calibrated.
+    const bool isLoaded = isFixture && currentFixture.row() == loadedFixtureIndex().row();
+    bool scriptFound = false;
     try {
-        canCalibrate = isFixture && FixtureCalibration::canCalibrate(fixtureModel->fixture(currentFixture));
+        scriptFound = isFixture && FixtureCalibration::canCalibrate(fixtureModel->fixture(currentFixture));
     } catch (const std::exception&) {
         // The script's path is unknown; the failure has been traced.
     }
-    setWidgetEnabled(ui->pushButtonCalibrateFixture, canCalibrate);
-    if (isFixture && !canCalibrate)
+    setWidgetEnabled(ui->pushButtonCalibrateFixture, isLoaded && scriptFound);
+    QStringList calibrationHindrances;
+    if (isFixture && !isLoaded)
+        calibrationHindrances << tr("Load the fixture first to calibrate it..txt");
+    if (isFixture && !scriptFound)
+        calibrationHindrances << tr("The calibration script was not found..txt");
+    if (!calibrationHindrances.isEmpty())
         ui->pushButtonCalibrateFixture->setToolTip(ui->pushButtonCalibrateFixture->toolTip() + QStringLiteral("\n\n")
-                                                   + tr("The calibration script was not found..txt"));
+                                                   + calibrationHindrances.join(QStringLiteral("\n")));
     setWidgetEnabled(ui->pushButtonLoadFixture, isFixture);
     setWidgetEnabled(ui->pushButtonDeleteFixture, isFixture);
     setWidgetEnabled(ui->pushButtonInspectFixture, isFixture);
@@ -521,13 +529,12 @@ void FixtureManagerDialog::calibrateSelectedFixture()
     if (!fixtureSelection)
         return;
     const QModelIndex current = fixtureSelection->currentIndex();
-    if (!fixtureModel->isEditableRow(current))
+    if (!fixtureModel->isEditableRow(current) || current.row() != loadedFixtureIndex().row())
         return;
     // The record is read here, in the thread that owns the model; the task
     // works on its own copy and never touches the dialog, which may be closed
     // before the script ends.
     const Fixture fixture = fixtureModel->fixture(current);
-    calibratedFixture = current;
     calibrationWatcher.setFuture(runInPool([fixture] { FixtureCalibration::calibrate(fixture); }));
 }
 
@@ -544,8 +551,10 @@ void FixtureManagerDialog::onCalibrationFinished()
         showError(e, tr("Calibration failed..txt"));
         return;
     }
-    if (fixtureSelection)
-        fixtureModel->refreshFixture(calibratedFixture);
+    // The script has calibrated whatever is on the machine.
+    const QModelIndex loaded = loadedFixtureIndex();
+    if (fixtureModel->isEditableRow(loaded))
+        fixtureModel->refreshFixture(loaded);
 }
 
 void FixtureManagerDialog::addFixture()

@@ -98,10 +98,8 @@ private:
     QItemSelectionModel* fixtureSelection = nullptr;
     QDataWidgetMapper* detailsMapper = nullptr;
     QDataWidgetMapper* loadedFixtureMapper = nullptr;
-    // The task carries its failure in its future; the row it calibrates stays
-    // here, in the GUI thread that owns the model.
+    // The task carries its failure in its future.
     QFutureWatcher<void> calibrationWatcher;
-    QPersistentModelIndex calibratedFixture;
     QHash<QWidget*, QString> baseToolTips;
     QHash<QWidget*, int> widgetPermissions;
     QPushButton* helpButton = nullptr;

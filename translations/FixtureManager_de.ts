@@ -389,6 +389,10 @@ Zum Auswählen eines Bildes hier klicken.</translation>
         <source>Could not add filter..txt</source>
         <translation>Der Filter konnte nicht hinzugefügt werden.</translation>
     </message>
+    <message>
+        <source>Load the fixture first to calibrate it..txt</source>
+        <translation>Laden Sie die Vorrichtung zuerst, um sie zu kalibrieren.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

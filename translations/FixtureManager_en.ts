@@ -389,6 +389,10 @@ Click this button to select an image</translation>
         <source>Could not add filter..txt</source>
         <translation>Could not add filter.</translation>
     </message>
+    <message>
+        <source>Load the fixture first to calibrate it..txt</source>
+        <translation>Load the fixture first to calibrate it.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -182,6 +182,7 @@ private slots:
     void cancelledDeleteKeepsTheFixture_data();
     void cancelledDeleteKeepsTheFixture();
     void statusIsStoredOnChoiceOnly();
+    void calibratesOnlyTheLoadedFixture();
     void calibrationDisablesTheDialogAndReports();
     void changesTheImage_data();
     void changesTheImage();
@@ -194,6 +195,7 @@ private:
     void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
     xmldb::FixtureData stored(const QString& name) const;
     QStringList storedNames() const;
+    void writeScript(const QByteArray& text) const;
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ScriptGate> scriptGate_;
@@ -210,10 +212,7 @@ void FixtureManagerDialogTest::init()
     quintel::uad::setFacts(true, 1, 1);
     quintel::uad::setPasswordPrompt({});
     QVERIFY(QDir(folder_->path()).mkpath(QStringLiteral("scripts")));
-    QFile script(folder_->filePath(QStringLiteral("scripts/FIXTURE calibrate.qsp")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("calibrate 365\n");
-    script.close();
+    writeScript("calibrate 365\n");
     useDatabase(standardFixtures(), true);
     quintel::commands::registerFixtureCommands();
     scriptGate_ = std::make_unique<ScriptGate>();
@@ -258,6 +257,13 @@ void FixtureManagerDialogTest::useDatabase(const QList<xmldb::FixtureData>& fixt
 xmldb::FixtureData FixtureManagerDialogTest::stored(const QString& name) const
 {
     return xmldb::fixtureData(xmldb::getFixture(CCncDB::create(), name.toStdString()));
+}
+
+void FixtureManagerDialogTest::writeScript(const QByteArray& text) const
+{
+    QFile script(folder_->filePath(QStringLiteral("scripts/FIXTURE calibrate.qsp")));
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write(text);
 }
 
 QStringList FixtureManagerDialogTest::storedNames() const
@@ -656,6 +662,43 @@ void FixtureManagerDialogTest::statusIsStoredOnChoiceOnly()
     QCOMPARE(stored(QStringLiteral("Gamma")).status, std::string("broken"));
 }
 
+void FixtureManagerDialogTest::calibratesOnlyTheLoadedFixture()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    auto* calibrate = d.button("pushButtonCalibrateFixture");
+    const QString loadFirst = QStringLiteral("Load the fixture first to calibrate it.");
+
+    // Alpha is on the machine, Beta is not: the script would measure Alpha.
+    d.select(QStringLiteral("Beta"));
+    QVERIFY(!calibrate->isEnabled());
+    QCOMPARE(calibrate->toolTip(), QStringLiteral("Calibrate the fixture.\n\n") + loadFirst);
+
+    d.button("pushButtonLoadFixture")->click();
+    QVERIFY(calibrate->isEnabled());
+    QCOMPARE(calibrate->toolTip(), QStringLiteral("Calibrate the fixture."));
+    calibrate->click();
+    QTRY_VERIFY(!d.dialog.isEnabled());
+    scriptGate_->pass();
+    QTRY_VERIFY(d.dialog.isEnabled());
+    QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
+    QCOMPARE(stored(QStringLiteral("Beta")).calibrationDate, QDate::currentDate().toString(Qt::ISODate).toStdString());
+    QCOMPARE(stored(QStringLiteral("Alpha")).calibrationDate, std::string("2024-01-15"));
+    d.select(QStringLiteral("Alpha"));
+    QCOMPARE(d.text("labelDateCalibration"), shortDate(QDate(2024, 1, 15)));
+
+    // With nothing on the machine, nothing can be calibrated.
+    d.button("pushButtonUnloadFixture")->click();
+    for (const char* name : { "Alpha", "Beta", "Gamma" }) {
+        d.select(QLatin1String(name));
+        QVERIFY2(!calibrate->isEnabled(), name);
+        QVERIFY2(calibrate->toolTip().endsWith(loadFirst), name);
+    }
+    QCOMPARE(handler.seen(), QStringList());
+}
+
 void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
 {
     Dialog d;
@@ -663,10 +706,12 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QVERIFY(d.waitUntilSettled(3));
     WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     auto* list = d.get<QListView>("listViewAvailableFixtures");
+    // Beta's calibration has expired.
     d.select(QStringLiteral("Beta"));
-    d.button("pushButtonUnloadFixture")->click();
+    d.button("pushButtonLoadFixture")->click();
+    writeScript("fail The probe did not touch the fixture.\n");
 
-    // Without a loaded fixture the script fails; the dialog takes no input meanwhile.
+    // The script fails; the dialog takes no input meanwhile.
     d.button("pushButtonCalibrateFixture")->click();
     QTRY_VERIFY(!d.dialog.isEnabled());
     QVERIFY(!list->isEnabled());
@@ -683,7 +728,8 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QCOMPARE(parts.at(1),
              QStringLiteral("Error:The calibration process was aborted, since an error occurred during the "
                             "execution of the script."));
-    QVERIFY2(parts.at(2).contains(QStringLiteral("No fixture is loaded")), qPrintable(parts.at(2)));
+    QCOMPARE(parts.at(2), QStringLiteral("The probe did not touch the fixture."));
+    QCOMPARE(d.text("labelDateCalibration"), shortDate(QDate(2020, 3, 1)));
 
     scriptGate_->outcome = ScriptGate::ThrowNonStandard;
     d.button("pushButtonCalibrateFixture")->click();
@@ -694,7 +740,7 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
              QStringLiteral("Error | Calibration failed.\n\nError:An unknown error occurred."));
 
     scriptGate_->outcome = ScriptGate::RunScript;
-    d.button("pushButtonLoadFixture")->click();
+    writeScript("calibrate 365\n");
     d.button("pushButtonCalibrateFixture")->click();
     QTRY_VERIFY(!d.dialog.isEnabled());
     scriptGate_->pass();
