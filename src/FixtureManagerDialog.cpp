@@ -91,6 +91,7 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
     helpButton->setIconSize(QSize(40, 40));
     helpButton->setStyleSheet(QStringLiteral("margin-right : 1px;"));
     helpButton->setDefault(true);
+    helpButton->setToolTip(tr("Help (F1).tooltip"));
     ui->tabWidget->setCornerWidget(helpButton, Qt::TopRightCorner);
 
     connectSignals();

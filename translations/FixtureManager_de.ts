@@ -390,6 +390,10 @@ Zum Auswählen eines Bildes hier klicken.</translation>
         <translation>Der Filter konnte nicht hinzugefügt werden.</translation>
     </message>
     <message>
+        <source>Help (F1).tooltip</source>
+        <translation>Hilfe (F1)</translation>
+    </message>
+    <message>
         <source>Load the fixture first to calibrate it..txt</source>
         <translation>Laden Sie die Vorrichtung zuerst, um sie zu kalibrieren.</translation>
     </message>

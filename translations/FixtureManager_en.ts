@@ -390,6 +390,10 @@ Click this button to select an image</translation>
         <translation>Could not add filter.</translation>
     </message>
     <message>
+        <source>Help (F1).tooltip</source>
+        <translation>Help (F1)</translation>
+    </message>
+    <message>
         <source>Load the fixture first to calibrate it..txt</source>
         <translation>Load the fixture first to calibrate it.</translation>
     </message>

@@ -1,6 +1,7 @@
 #include "DemoFolder.h"
 
 #include "CCncDB.h"
+#include "HelpFile.h"
 #include "MdbDemo.h"
 #include "Quinteluser.h"
 #include "Uad.h"
@@ -45,6 +46,19 @@ bool writePictures(const QString& folder, const QString& database, QString* erro
     return true;
 }
 
+// The help pages of each language, packed into the language's help file.
+bool writeHelp(const QString& folder, QString* error)
+{
+    const QDir pages(QStringLiteral(QUINTEL_DEMO_HELP));
+    for (const QString& language : pages.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(folder).filePath(QStringLiteral("help/%1/quinmeas.chm").arg(language));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!quintel::help::writeArchive(pages.filePath(language), target, error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool needsDemo(const QString& folder)
@@ -81,5 +95,5 @@ bool prepareDemoFolder(const QString& folder, QString* error)
         *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    return ok && copyTree(QStringLiteral(QUINTEL_DEMO_SOURCE), folder, error);
+    return ok && copyTree(QStringLiteral(QUINTEL_DEMO_SOURCE), folder, error) && writeHelp(folder, error);
 }

@@ -6,7 +6,8 @@
 // logs in automatically and may load and unload; "supervisor", who may do
 // everything, with the password of QUINTEL_DEMO_PASSWORD, default "supervisor"),
 // a machine database of QUINTEL_DEMO_FIXTURES fixtures (default 300) with
-// pictures, and the host's scripts. False with a message on failure.
+// pictures, the host's scripts and the help in English and German. False with a
+// message on failure.
 bool prepareDemoFolder(const QString& folder, QString* error);
 
 // Whether the folder is missing or empty, and so may be filled with the demo.

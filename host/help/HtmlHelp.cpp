@@ -1,9 +1,12 @@
 #include "HtmlHelp.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
+#include "HelpWindow.h"
+
+#include <QApplication>
 #include <QMutex>
-#include <QUrl>
+#include <QPointer>
+#include <QThread>
+#include <QWindow>
 
 namespace {
 
@@ -11,7 +14,6 @@ struct State
 {
     QMutex mutex;
     std::vector<quintel::help::Request> requests;
-    bool openWithDesktop = false;
 };
 
 State& state()
@@ -20,9 +22,35 @@ State& state()
     return instance;
 }
 
-// Stands for the one help window the viewer keeps.
-int helpWindow;
+// The one help window of the viewer; it goes when the user closes it.
+QPointer<quintel::help::HelpWindow> helpWindow;
 int desktopWindow;
+
+// The window showing the file, made or reused; null when the file holds no page or there is no
+// GUI thread to show it in.
+quintel::help::HelpWindow* windowFor(const QString& path)
+{
+    const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application || QThread::currentThread() != application->thread())
+        return nullptr;
+    auto* window = helpWindow ? helpWindow.data() : new quintel::help::HelpWindow;
+    if (!window->open(path)) {
+        if (window != helpWindow)
+            delete window;
+        return nullptr;
+    }
+    helpWindow = window;
+    helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    // Help is read beside the dialog that asked for it: a window that belongs to the modal
+    // dialog is not blocked by it.
+    helpWindow->winId();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        helpWindow->windowHandle()->setTransientParent(modal->window()->windowHandle());
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
+    return helpWindow;
+}
 
 } // namespace
 
@@ -34,18 +62,20 @@ HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data)
         request.keyword = link->pszKeywords ? link->pszKeywords : "";
         request.indexOnFail = link->fIndexOnFail != 0;
     }
-    bool openWithDesktop = false;
     {
         QMutexLocker locker(&state().mutex);
         state().requests.push_back(request);
-        openWithDesktop = state().openWithDesktop;
     }
-    const QString path = QString::fromLocal8Bit(request.file.c_str());
-    if (!QFileInfo(path).isFile())
+    if (command != HH_DISPLAY_TOC && command != HH_KEYWORD_LOOKUP)
         return nullptr;
-    if (command == HH_DISPLAY_TOC && openWithDesktop)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return &helpWindow;
+    quintel::help::HelpWindow* window = windowFor(QString::fromLocal8Bit(request.file.c_str()));
+    if (!window)
+        return nullptr;
+    if (command == HH_DISPLAY_TOC)
+        window->showContents();
+    else if (!window->showKeyword(QString::fromLocal8Bit(request.keyword.c_str())) && request.indexOnFail)
+        window->showIndex();
+    return window;
 }
 
 HWND GetDesktopWindow()
@@ -67,10 +97,9 @@ void clearRequests()
     state().requests.clear();
 }
 
-void setOpenWithDesktop(bool enabled)
+QWidget* window()
 {
-    QMutexLocker locker(&state().mutex);
-    state().openWithDesktop = enabled;
+    return helpWindow;
 }
 
 } // namespace quintel::help

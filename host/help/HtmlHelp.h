@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 // The help viewer of the host platform, with the types and commands its callers use.
 using HWND = void*;
 using LPCSTR = const char*;
@@ -26,8 +28,10 @@ struct HH_AKLINK
     BOOL fIndexOnFail;
 };
 
-// Opens a help file: HH_DISPLAY_TOC gives the help window, or null when the file
-// cannot be shown; HH_KEYWORD_LOOKUP takes an HH_AKLINK* as data.
+// Shows a help file (see quintel::help::HelpFile) in the help window: HH_DISPLAY_TOC opens it
+// at its contents, HH_KEYWORD_LOOKUP (data: an HH_AKLINK*) at the page of the keyword, or at
+// the index when no page has it and fIndexOnFail is set. Gives the help window, or null when
+// the file cannot be shown.
 HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
 HWND GetDesktopWindow();
 
@@ -45,7 +49,7 @@ struct Request
 // Every request made so far, for tests.
 std::vector<Request> requests();
 void clearRequests();
-// Whether HH_DISPLAY_TOC also opens the file with the desktop's viewer (off by default).
-void setOpenWithDesktop(bool enabled);
+// The help window while it is open, else null.
+QWidget* window();
 
 } // namespace quintel::help

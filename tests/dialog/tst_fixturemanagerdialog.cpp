@@ -3,6 +3,7 @@
 #include "FixtureManager.h"
 #include "FixtureManagerDialog.h"
 #include "FixtureViewModel.h"
+#include "HelpFile.h"
 #include "HtmlHelp.h"
 #include "QuintaskExec.h"
 #include "Quinteluser.h"
@@ -17,15 +18,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeView>
 #include <QtTest>
 
@@ -190,12 +194,16 @@ private slots:
     void itemStructureMenuAndInspection();
     void helpOpensTheFirstFileFound_data();
     void helpOpensTheFirstFileFound();
+    void helpShowsTheFixtureManagerBesideTheDialog_data();
+    void helpShowsTheFixtureManagerBesideTheDialog();
 
 private:
     void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
     xmldb::FixtureData stored(const QString& name) const;
     QStringList storedNames() const;
     void writeScript(const QByteArray& text) const;
+    // A help file of the pages (file name, title, keywords) at help/<language>/quinmeas.chm.
+    void writeHelpFile(const QString& language, const QList<QStringList>& pages) const;
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ScriptGate> scriptGate_;
@@ -221,6 +229,7 @@ void FixtureManagerDialogTest::init()
 
 void FixtureManagerDialogTest::cleanup()
 {
+    delete quintel::help::window();
     // No calibration may outlive the test's folder.
     scriptGate_->openForGood();
     QThreadPool::globalInstance()->waitForDone();
@@ -264,6 +273,24 @@ void FixtureManagerDialogTest::writeScript(const QByteArray& text) const
     QFile script(folder_->filePath(QStringLiteral("scripts/FIXTURE calibrate.qsp")));
     QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
     script.write(text);
+}
+
+void FixtureManagerDialogTest::writeHelpFile(const QString& language, const QList<QStringList>& pages) const
+{
+    const QString source = folder_->filePath(QStringLiteral("pages/") + language);
+    QVERIFY(QDir().mkpath(source));
+    for (const QStringList& page : pages) {
+        QFile file(QDir(source).filePath(page.value(0)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<html><head><title>%1</title><meta name=\"keywords\" content=\"%2\"></head>"
+                                  "<body><p>%1</p></body></html>")
+                       .arg(page.value(1), page.value(2))
+                       .toUtf8());
+    }
+    const QString target = folder_->filePath(QStringLiteral("help/%1/quinmeas.chm").arg(language));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QString error;
+    QVERIFY2(quintel::help::writeArchive(source, target, &error), qPrintable(error));
 }
 
 QStringList FixtureManagerDialogTest::storedNames() const
@@ -873,6 +900,7 @@ void FixtureManagerDialogTest::helpOpensTheFirstFileFound_data()
     QTest::newRow("German without English") << "FR" << QStringList { "DE" } << "DE";
     QTest::newRow("a folder of that name does not count") << "EN" << QStringList { "EN/", "DE" } << "DE";
     QTest::newRow("no help file") << "EN" << QStringList() << "";
+    QTest::newRow("a broken help file") << "EN" << QStringList { "EN!" } << "EN!";
 }
 
 void FixtureManagerDialogTest::helpOpensTheFirstFileFound()
@@ -880,21 +908,26 @@ void FixtureManagerDialogTest::helpOpensTheFirstFileFound()
     QFETCH(QString, language);
     QFETCH(QStringList, files);
     QFETCH(QString, opened);
-    QDir help(folder_->filePath(QStringLiteral("help")));
     for (const QString& file : files) {
         const QString folder = file.section(QLatin1Char('/'), 0, 0);
-        QVERIFY(help.mkpath(folder));
+        const QString chm = QStringLiteral("help/%1/quinmeas.chm").arg(folder.chopped(file.endsWith('!') ? 1 : 0));
         if (file.endsWith(QLatin1Char('/'))) {
-            QVERIFY(help.mkpath(folder + QStringLiteral("/quinmeas.chm")));
+            QVERIFY(QDir(folder_->path()).mkpath(chm));
+        } else if (file.endsWith(QLatin1Char('!'))) {
+            QVERIFY(QDir(folder_->path()).mkpath(QFileInfo(chm).path()));
+            QFile broken(folder_->filePath(chm));
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(QByteArray(1024, 'x'));
         } else {
-            QFile chm(help.filePath(folder + QStringLiteral("/quinmeas.chm")));
-            QVERIFY(chm.open(QIODevice::WriteOnly));
+            writeHelpFile(folder, { { "page.html", "Help in " + folder, "FIXTURE MANAGER" } });
         }
     }
     Dialog d;
     quintel::user::setLanguage(language);
     quintel::help::clearRequests();
-    qobject_cast<QPushButton*>(d.get<QTabWidget>("tabWidget")->cornerWidget(Qt::TopRightCorner))->click();
+    auto* helpButton = qobject_cast<QPushButton*>(d.get<QTabWidget>("tabWidget")->cornerWidget(Qt::TopRightCorner));
+    QCOMPARE(helpButton->toolTip(), QStringLiteral("Help (F1)"));
+    helpButton->click();
     quintel::user::setLanguage(QStringLiteral("EN"));
 
     QStringList requests;
@@ -907,13 +940,70 @@ void FixtureManagerDialogTest::helpOpensTheFirstFileFound()
                 + (request.indexOnFail ? QStringLiteral(", index on fail") : QString());
         requests << line;
     }
+    // A help file that cannot be shown ends the request.
+    const bool broken = opened.endsWith(QLatin1Char('!'));
     QStringList expected;
     if (!opened.isEmpty()) {
-        const QString file = QStringLiteral("help/%1/quinmeas.chm").arg(opened);
-        expected << file + QStringLiteral(" contents")
-                 << file + QStringLiteral(" keyword FIXTURE MANAGER, index on fail");
+        const QString file = QStringLiteral("help/%1/quinmeas.chm").arg(opened.chopped(broken ? 1 : 0));
+        expected << file + QStringLiteral(" contents");
+        if (!broken)
+            expected << file + QStringLiteral(" keyword FIXTURE MANAGER, index on fail");
     }
     QCOMPARE(requests, expected);
+    // Without a help file nothing is shown, and nothing is said.
+    QWidget* help = quintel::help::window();
+    QCOMPARE(help && help->isVisible(), !opened.isEmpty() && !broken);
+    if (help && !broken)
+        QCOMPARE(help->findChild<QTextBrowser*>()->documentTitle(), "Help in " + opened);
+}
+
+void FixtureManagerDialogTest::helpShowsTheFixtureManagerBesideTheDialog_data()
+{
+    QTest::addColumn<QString>("keywords");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("navigation");
+    QTest::newRow("the page of the keyword") << "Fixtures, FIXTURE MANAGER"
+                                             << "Fixtures"
+                                             << "Contents";
+    QTest::newRow("the index when no page has it") << "Fixtures"
+                                                   << "Overview"
+                                                   << "Index";
+}
+
+void FixtureManagerDialogTest::helpShowsTheFixtureManagerBesideTheDialog()
+{
+    QFETCH(QString, keywords);
+    QFETCH(QString, shown);
+    QFETCH(QString, navigation);
+    writeHelpFile(QStringLiteral("EN"),
+                  { { "1-overview.html", "Overview", "Start" }, { "2-fixtures.html", "Fixtures", keywords } });
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    QStringList pages;
+    // F1 in the running dialog opens the help, which takes input while the
+    // dialog is still open and modal.
+    QTimer::singleShot(0, &d.dialog, [&] {
+        const auto quit = qScopeGuard([&] { d.dialog.reject(); });
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        QCOMPARE(QApplication::activeModalWidget(), &d.dialog);
+        QTest::keyClick(&d.dialog, Qt::Key_F1);
+        QWidget* help = quintel::help::window();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* page = help->findChild<QTextBrowser*>();
+        auto* contents = help->findChild<QListWidget*>(QStringLiteral("helpContents"));
+        auto* tabs = help->findChild<QTabWidget*>();
+        pages << page->documentTitle() + QStringLiteral(" | ") + tabs->tabText(tabs->currentIndex());
+        for (int row = 0; row < contents->count(); ++row) {
+            tabs->setCurrentWidget(contents);
+            const QRect item = contents->visualItemRect(contents->item(row));
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                              contents->viewport()->mapTo(help, item.center()));
+            pages << page->documentTitle();
+        }
+    });
+    d.dialog.exec();
+    QCOMPARE(pages, (QStringList { shown + QStringLiteral(" | ") + navigation, "Overview", "Fixtures" }));
 }
 
 QTEST_MAIN(FixtureManagerDialogTest)
