@@ -1,9 +1,25 @@
 // The whole path as a user takes it: the host program loads the module, logs in,
-// runs FIXTURE MANAGER on a demo folder it prepares, and pictures the filled dialog.
+// runs FIXTURE MANAGER on a demo folder it prepares, and pictures the filled dialog;
+// and the host's window, driven through its toolbar as a user drives it.
+#include "CCncDB.h"
+#include "CommandModule.h"
+#include "DemoFolder.h"
+#include "FixtureCommands.h"
+#include "HostWindow.h"
+#include "Quinteluser.h"
+#include "Uad.h"
+#include "WindowHandler.h"
+
+#include <QAction>
+#include <QDialog>
 #include <QImage>
+#include <QInputDialog>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 class EndToEndTest : public QObject
@@ -13,6 +29,7 @@ class EndToEndTest : public QObject
 private slots:
     void hostShowsTheFilledDialog_data();
     void hostShowsTheFilledDialog();
+    void toolbarLogInUnlocksTheCommand();
 };
 
 void EndToEndTest::hostShowsTheFilledDialog_data()
@@ -66,5 +83,66 @@ void EndToEndTest::hostShowsTheFilledDialog()
     QVERIFY2(colours.size() > 50, qPrintable(QStringLiteral("only %1 colours").arg(colours.size())));
 }
 
-QTEST_GUILESS_MAIN(EndToEndTest)
+void EndToEndTest::toolbarLogInUnlocksTheCommand()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    qputenv("QUINTEL_DEMO_FIXTURES", "20");
+    QString error;
+    QVERIFY2(prepareDemoFolder(folder.path(), &error), qPrintable(error));
+    quintel::user::setUserFolder(folder.path());
+    QVERIFY2(quintel::uad::writeUser({ QStringLiteral("inspector"), QStringLiteral("s3cret"), false, 1, 1 }, &error),
+             qPrintable(error));
+    quintel::user::setLanguage(QStringLiteral("EN"));
+    CCncDB::setDatabasePath(folder.filePath(QStringLiteral("machine.mdb.xml")));
+    quintel::commands::registerFixtureCommands();
+    CommandModule module { QStringLiteral(FM_MODULE_PATH) };
+    QVERIFY2(module.load(&error), qPrintable(error));
+    quintel::uad::logout();
+
+    HostWindow host(module);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const auto toolbarAction = [&host](const QString& text) {
+        for (QAction* action : host.findChild<QToolBar*>(QStringLiteral("commandsToolBar"))->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        qFatal("The toolbar has no %s", qPrintable(text));
+    };
+    // The user picks a user who needs a password and gives it; the fixture
+    // manager is closed as soon as it shows; every box is confirmed.
+    WindowHandler handler([](QWidget* window) {
+        if (auto* input = qobject_cast<QInputDialog*>(window)) {
+            input->setTextValue(input->textEchoMode() == QLineEdit::Password ? QStringLiteral("s3cret")
+                                                                             : QStringLiteral("inspector"));
+            input->accept();
+        } else if (auto* dialog = qobject_cast<QDialog*>(window);
+                   dialog && dialog->objectName() == QLatin1String("FixtureManagerDialog")) {
+            dialog->reject();
+        } else {
+            WindowHandler::click(window, QStringLiteral("OK"));
+        }
+    });
+    const QString refusal = QStringLiteral("User control | You have to login in order to use the fixture manager.");
+
+    toolbarAction(QStringLiteral("Run"))->trigger();
+    QCOMPARE(handler.seen(), QStringList { refusal });
+
+    toolbarAction(QStringLiteral("Log in..."))->trigger();
+    QCOMPARE(quintel::uad::currentUser(), QStringLiteral("inspector"));
+    QStringList status;
+    for (const QLabel* label : host.statusBar()->findChildren<QLabel*>())
+        status << label->text();
+    QVERIFY2(status.contains(QStringLiteral("Logged in: inspector")), qPrintable(status.join(QLatin1Char('|'))));
+    toolbarAction(QStringLiteral("Run"))->trigger();
+    QCOMPARE(handler.seen().mid(1), (QStringList { "Log in", "Log in", "Fixture manager" }));
+
+    toolbarAction(QStringLiteral("Log out"))->trigger();
+    toolbarAction(QStringLiteral("Run"))->trigger();
+    QCOMPARE(handler.seen().mid(4), QStringList { refusal });
+    quintel::commands::unregisterFixtureCommands();
+}
+
+QTEST_MAIN(EndToEndTest)
 #include "tst_endtoend.moc"
