@@ -2,8 +2,10 @@
 
 #include "QuintaskExec.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QTabWidget>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -44,10 +46,41 @@ void DialogScreenshot::poll()
     if (!dialog || *detailRuns_ < fixtures_ || QThreadPool::globalInstance()->activeThreadCount() > 0)
         return;
     timer_.stop();
-    QCoreApplication::processEvents();
-    if (dialog->grab().save(file_))
-        written_ = true;
-    else
-        error_ = tr("Could not write %1.").arg(file_);
+    written_ = takePictures(dialog);
     dialog->reject();
+}
+
+bool DialogScreenshot::takePictures(QDialog* dialog)
+{
+    if (!fixtureToSelect_.isEmpty()) {
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listViewAvailableFixtures"));
+        const QModelIndexList found = list
+            ? list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, fixtureToSelect_, 1, Qt::MatchExactly)
+            : QModelIndexList();
+        if (found.isEmpty()) {
+            error_ = tr("There is no fixture \"%1\".").arg(fixtureToSelect_);
+            return false;
+        }
+        list->setCurrentIndex(found.constFirst());
+        list->scrollTo(found.constFirst(), QAbstractItemView::PositionAtCenter);
+    }
+    QCoreApplication::processEvents();
+    if (!dialog->grab().save(file_)) {
+        error_ = tr("Could not write %1.").arg(file_);
+        return false;
+    }
+    if (groupsFile_.isEmpty())
+        return true;
+    auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    if (!tabs || tabs->count() < 2) {
+        error_ = tr("The dialog has no groups tab.");
+        return false;
+    }
+    tabs->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    if (!dialog->grab().save(groupsFile_)) {
+        error_ = tr("Could not write %1.").arg(groupsFile_);
+        return false;
+    }
+    return true;
 }

@@ -85,6 +85,11 @@ int main(int argc, char* argv[])
         { QStringLiteral("screenshot"),
           QStringLiteral("Open the command, write a picture of its dialog once every fixture is shown, then exit."),
           QStringLiteral("file") },
+        { QStringLiteral("select"), QStringLiteral("With --screenshot: select this fixture first."),
+          QStringLiteral("name") },
+        { QStringLiteral("groups-screenshot"),
+          QStringLiteral("With --screenshot: also write a picture with the groups tab shown."),
+          QStringLiteral("file") },
         { QStringLiteral("identify"),
           QStringLiteral("Print the module's name, group and whether it has an icon, then exit.") },
         { QStringLiteral("trace-level"), QStringLiteral("The trace master level."), QStringLiteral("level") },
@@ -157,6 +162,10 @@ int main(int argc, char* argv[])
         }
         DialogScreenshot screenshot(QFileInfo(options.value(QStringLiteral("screenshot"))).absoluteFilePath(),
                                     fixtures);
+        screenshot.selectFixture(options.value(QStringLiteral("select")));
+        if (options.isSet(QStringLiteral("groups-screenshot")))
+            screenshot.alsoTakeGroupsTab(
+                QFileInfo(options.value(QStringLiteral("groups-screenshot"))).absoluteFilePath());
         QTimer::singleShot(0, &window, [&] {
             window.runCommand();
             application.quit();
@@ -165,6 +174,8 @@ int main(int argc, char* argv[])
         if (!screenshot.written())
             return fail(screenshot.error().isEmpty() ? QStringLiteral("the dialog did not open") : screenshot.error());
         std::printf("wrote %s\n", qPrintable(options.value(QStringLiteral("screenshot"))));
+        if (options.isSet(QStringLiteral("groups-screenshot")))
+            std::printf("wrote %s\n", qPrintable(options.value(QStringLiteral("groups-screenshot"))));
         return 0;
     }
     if (!command.isEmpty())

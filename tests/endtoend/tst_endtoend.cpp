@@ -30,7 +30,29 @@ private slots:
     void hostShowsTheFilledDialog_data();
     void hostShowsTheFilledDialog();
     void toolbarLogInUnlocksTheCommand();
+    void picturesShowASelectedFixtureAndTheGroups();
 };
+
+namespace {
+
+// Runs the host headless on a demo folder of 60 fixtures; returns its exit
+// code and output.
+int runHost(const QStringList& arguments, QByteArray* output)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUINTEL_DEMO_FIXTURES"), QStringLiteral("60"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(FM_HOST_PATH), arguments);
+    if (!host.waitForFinished(240000))
+        return -1;
+    *output = host.readAll();
+    return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
+}
+
+} // namespace
 
 void EndToEndTest::hostShowsTheFilledDialog_data()
 {
@@ -142,6 +164,34 @@ void EndToEndTest::toolbarLogInUnlocksTheCommand()
     toolbarAction(QStringLiteral("Run"))->trigger();
     QCOMPARE(handler.seen().mid(4), QStringList { refusal });
     quintel::commands::unregisterFixtureCommands();
+}
+
+void EndToEndTest::picturesShowASelectedFixtureAndTheGroups()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString data = folder.filePath(QStringLiteral("demo"));
+    const QString fixtures = folder.filePath(QStringLiteral("fixtures.png"));
+    const QString groups = folder.filePath(QStringLiteral("groups.png"));
+    QByteArray output;
+    QCOMPARE(
+        runHost({ QStringLiteral("--data"), data, QStringLiteral("--screenshot"), fixtures, QStringLiteral("--select"),
+                  QStringLiteral("Template"), QStringLiteral("--groups-screenshot"), groups },
+                &output),
+        0);
+    const QImage fixturesTab(fixtures);
+    const QImage groupsTab(groups);
+    QVERIFY2(!fixturesTab.isNull() && !groupsTab.isNull(), output.constData());
+    QCOMPARE(groupsTab.size(), fixturesTab.size());
+    QVERIFY(groupsTab != fixturesTab);
+
+    QVERIFY(QFile::remove(fixtures));
+    QVERIFY(runHost({ QStringLiteral("--data"), data, QStringLiteral("--screenshot"), fixtures,
+                      QStringLiteral("--select"), QStringLiteral("No such fixture") },
+                    &output)
+            != 0);
+    QVERIFY2(output.contains("There is no fixture \"No such fixture\"."), output.constData());
+    QVERIFY(!QFile::exists(fixtures));
 }
 
 QTEST_MAIN(EndToEndTest)
