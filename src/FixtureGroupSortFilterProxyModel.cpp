@@ -4,11 +4,17 @@
 
 void FixtureGroupSortFilterProxyModel::setSearchText(QString text)
 {
+    shownRegardless_.clear();
     setFilterFixedString(text);
     // Without dynamic sorting, groups that a wider search lets back in are
     // appended at the end; sorting again puts them in their place.
     sort(sortColumn(), sortOrder());
     emit filteringDone();
+}
+
+void FixtureGroupSortFilterProxyModel::showRegardless(const QModelIndex& sourceIndex)
+{
+    shownRegardless_.append(sourceIndex.sibling(sourceIndex.row(), 0));
 }
 
 QModelIndex FixtureGroupSortFilterProxyModel::moveItem(const QModelIndex& index, bool down)
@@ -38,6 +44,10 @@ bool FixtureGroupSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QMo
 {
     if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return true;
+    for (const QPersistentModelIndex& shown : shownRegardless_) {
+        if (shown.row() == sourceRow && shown.parent() == sourceParent)
+            return true;
+    }
     const QModelIndex source = sourceModel()->index(sourceRow, 0, sourceParent);
     if (!source.isValid())
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 // Narrows the group tree to the rows that match the search text, orders the
 // groups by name while members keep their stored order, and turns the moves of
@@ -17,6 +19,10 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
     void setSearchText(QString text);
+    // Shows the row of the group model whatever the search text, until the
+    // text changes, so that an item just added stays in sight. The caller
+    // invalidates the proxy.
+    void showRegardless(const QModelIndex& sourceIndex);
     // Moves the member one place up or down; from the first or last place of
     // its group it moves to the last or first place of the neighbouring group.
     // Returns the member's new index; a group, or a member without a
@@ -29,4 +35,7 @@ signals:
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+private:
+    QVector<QPersistentModelIndex> shownRegardless_;
 };

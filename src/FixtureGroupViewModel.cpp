@@ -155,13 +155,22 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
 
 int FixtureGroupModel::addItemToGroup(const QString& groupId, const QString& key, const QString& value)
 {
+    return addItemsToGroup(groupId, key, { value }).constFirst();
+}
+
+QVector<int> FixtureGroupModel::addItemsToGroup(const QString& groupId, const QString& key, const QStringList& values)
+{
     std::shared_ptr<CXmlDB> db;
     try {
         db = CCncDB::create();
-        return addMember(db, groupId, key, value);
+        QVector<int> positions;
+        for (const QString& value : values)
+            positions << addMember(db, groupId, key, value);
+        return positions;
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while adding key \"%s\" with value \"%s\" to group with id \"%s\" : %s",
-                 key.toUtf8().constData(), value.toUtf8().constData(), groupId.toUtf8().constData(), e.what());
+                 key.toUtf8().constData(), values.join(QStringLiteral(", ")).toUtf8().constData(),
+                 groupId.toUtf8().constData(), e.what());
         rollBack(db);
         throw;
     }
@@ -267,6 +276,14 @@ QString FixtureGroupModel::cycleMessage(const QModelIndex& item, const QModelInd
         return row == rowOfGroup.cend() ? id : index(*row, 0).data().toString();
     };
     return cycleMessageFor(item.sibling(item.row(), 1).data().toString(), groupId, subgroupsOf, nameOf);
+}
+
+bool FixtureGroupModel::canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const
+{
+    const QModelIndex group = topLevelIndex(target);
+    if (!group.isValid() || uuid.isEmpty())
+        return false;
+    return !hasChildren(group) || match(index(0, 1, group), Qt::DisplayRole, uuid, 1, Qt::MatchWrap).isEmpty();
 }
 
 void FixtureGroupModel::reloadGroup(const QModelIndex& index)

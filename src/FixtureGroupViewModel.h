@@ -40,6 +40,9 @@ public:
     // Appends the member to the group and returns its position; the caller
     // rebuilds the group's row with reloadGroup.
     int addItemToGroup(const QString& groupId, const QString& key, const QString& value);
+    // Appends a member for each value in one step, all or none, and returns
+    // their positions.
+    QVector<int> addItemsToGroup(const QString& groupId, const QString& key, const QStringList& values);
     // Whether the item (a row of this model or of the fixture list) may join
     // the group of the target without appearing in it twice and without making
     // a group contain itself.
@@ -48,6 +51,8 @@ public:
     // group, directly or through subgroups. The message names the cycle the
     // addition would make; empty when there is none or the item is no group.
     QString cycleMessage(const QModelIndex& item, const QModelIndex& target) const;
+    // The same for a fixture known by its uuid, as a dragged fixture is.
+    bool canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const;
     void reloadGroup(const QModelIndex& index);
     void replaceFilter(const QModelIndex& index, const Member& member);
     // Moves a member within its group or into another one and returns its new

@@ -112,6 +112,15 @@ void FixtureListViewDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         layout->activate();
     itemWidget_->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
 
+    // The current row of a list that has the keyboard focus, also while it is
+    // not selected.
+    if (itemOption.state & QStyle::State_HasFocus) {
+        const bool selected = itemOption.state & QStyle::State_Selected;
+        painter->setPen(QPen(selected ? itemOption.palette.highlightedText() : itemOption.palette.highlight(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRect(1, 1, itemOption.rect.width() - 3, itemOption.rect.height() - 2));
+    }
+
     painter->restore();
 }
 

@@ -7,6 +7,7 @@
 #include "FixtureGroupSortFilterProxyModel.h"
 #include "FixtureGroupViewModel.h"
 #include "FixtureListViewDelegate.h"
+#include "FixtureSortFilterProxyModel.h"
 #include "FixtureViewModel.h"
 #include "HtmlHelp.h"
 #include "ImageDialog.h"
@@ -21,14 +22,22 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QRubberBand>
+#include <QScrollBar>
+#include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -37,6 +46,8 @@ namespace {
 
 const UserControl::Permission groupPermissions[] = { UserControl::AddGroup, UserControl::DeleteGroup,
                                                      UserControl::EditGroup };
+
+const QString geometryKey = QStringLiteral("FixtureManagerDialog/geometry");
 
 // The picture on the image button leaves a margin of a tenth of the button.
 QSize imageSizeFor(const QSize& buttonSize)
@@ -56,6 +67,7 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
     // The rights may have changed since anybody last read them, and some of the
     // gated widgets keep the state they get here for the life of the dialog.
     UserControl::instance().refresh();
+    setUpKeyboard();
     gateWidgets();
 
     // Failures are shown once the dialog is wired: an error box runs an event
@@ -80,10 +92,9 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
 
     fixtureSelection = ui->listViewAvailableFixtures->selectionModel();
     // Right after a reload nothing is known to be loaded yet: the model's
-    // loaded-fixture index is its empty row.
-    const QModelIndex loaded = fixtureModel->index(0, FixtureViewModel::NameColumn);
-    fixtureSelection->setCurrentIndex(loaded, QItemSelectionModel::ClearAndSelect);
-    loadedFixtureMapper->setCurrentModelIndex(loaded);
+    // loaded-fixture index is its empty row, which the lists do not show, so
+    // no fixture is current.
+    loadedFixtureMapper->setCurrentModelIndex(fixtureModel->index(0, FixtureViewModel::NameColumn));
 
     helpButton = new QPushButton(this);
     helpButton->setFlat(true);
@@ -130,19 +141,83 @@ void FixtureManagerDialog::gateWidgets()
         setWidgetEnabled(gate.first, true);
 }
 
+void FixtureManagerDialog::setUpKeyboard()
+{
+    // The keys act through the buttons, which are enabled only where the
+    // selection and the user's rights allow; a click on a disabled button does
+    // nothing.
+    auto* insert = new QShortcut(QKeySequence(Qt::Key_Insert), this);
+    connect(insert, &QShortcut::activated, ui->pushButtonAddFixture, &QAbstractButton::click);
+    auto* deleteFixture =
+        new QShortcut(QKeySequence::Delete, ui->listViewAvailableFixtures, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteFixture, &QShortcut::activated, ui->pushButtonDeleteFixture, &QAbstractButton::click);
+    auto* deleteFromTree =
+        new QShortcut(QKeySequence::Delete, ui->treeViewGroups, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteFromTree, &QShortcut::activated, this, [this] {
+        const bool member = ui->treeViewGroups->currentIndex().parent().isValid();
+        (member ? ui->pushButtonRemoveFromGroup : ui->pushButtonDeleteGroup)->click();
+    });
+
+    // The order of the keyboard focus. Tab widgets take part by their tab bars:
+    // ordering a tab widget itself takes the widgets of its pages along and
+    // splits the focus chain.
+    QWidget* const focusOrder[] = {
+        ui->tabWidget->tabBar(),
+        ui->lineEditFixtureSearch,
+        ui->listViewAvailableFixtures,
+        ui->scrollAreaDetails,
+        ui->comboBoxStatus,
+        ui->pushButtonImage,
+        ui->pushButtonLoadFixture,
+        ui->pushButtonCalibrateFixture,
+        ui->pushButtonInspectFixture,
+        ui->tabWidgetFixturesGroups->tabBar(),
+        ui->lineEditSearch,
+        ui->lineEditFixtureSearch2,
+        ui->listViewAvailableFixtures2,
+        ui->treeViewGroups,
+        ui->pushButtonAddFilter,
+        ui->pushButtonEditFilter,
+        ui->pushButtonMoveUp,
+        ui->pushButtonMoveDown,
+        ui->pushButtonUnloadFixture,
+        ui->listViewGroups,
+    };
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i)
+        setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    const auto nameShortcuts = [this](QWidget* widget, const QList<QKeySequence>& keys) {
+        QStringList names;
+        for (const QKeySequence& key : keys)
+            names << key.toString(QKeySequence::NativeText);
+        widget->setToolTip(tr("%1 (%2).txt").arg(widget->toolTip(), names.join(QStringLiteral(", "))));
+    };
+    nameShortcuts(ui->pushButtonAddFixture, { ui->pushButtonAddFixture->shortcut(), insert->key() });
+    nameShortcuts(ui->pushButtonAddToGroup, { ui->pushButtonAddToGroup->shortcut() });
+    for (QWidget* button : { ui->pushButtonDeleteFixture, ui->pushButtonRemoveFromGroup, ui->pushButtonDeleteGroup })
+        nameShortcuts(button, { deleteFixture->key() });
+    for (QWidget* search : { ui->lineEditFixtureSearch, ui->lineEditFixtureSearch2, ui->lineEditSearch })
+        nameShortcuts(search, { QKeySequence(QKeySequence::Find) });
+}
+
 void FixtureManagerDialog::setUpViews()
 {
-    for (QListView* view : { ui->listViewAvailableFixtures, ui->listViewAvailableFixtures2 }) {
-        view->setModel(fixtureModel);
+    fixtureProxy = new FixtureSortFilterProxyModel(this);
+    fixtureProxy2 = new FixtureSortFilterProxyModel(this);
+    for (auto [view, proxy] : { std::pair(ui->listViewAvailableFixtures, fixtureProxy),
+                                std::pair(ui->listViewAvailableFixtures2, fixtureProxy2) }) {
+        proxy->setSourceModel(fixtureModel);
+        view->setModel(proxy);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
     }
     ui->listViewAvailableFixtures->setItemDelegate(
-        new FixtureListViewDelegate(new FixtureListViewDelegateWidget(fixtureModel), this));
+        new FixtureListViewDelegate(new FixtureListViewDelegateWidget(fixtureProxy), this));
     ui->listViewAvailableFixtures2->setItemDelegate(
-        new FixtureListViewDelegate(new FixtureListViewDelegateWidgetMinimal(fixtureModel), this));
-    // The model never resets, so the empty row stays hidden for good.
-    ui->listViewAvailableFixtures->setRowHidden(0, true);
-    ui->listViewAvailableFixtures2->setRowHidden(0, true);
+        new FixtureListViewDelegate(new FixtureListViewDelegateWidgetMinimal(fixtureProxy2), this));
+    // Several fixtures are added to a group at once, by the button or by
+    // dragging them onto the group.
+    ui->listViewAvailableFixtures2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui->listViewAvailableFixtures2->setDragDropMode(QAbstractItemView::DragOnly);
 
     groupProxy = new FixtureGroupSortFilterProxyModel(this);
     groupProxy->setSourceModel(groupModel);
@@ -154,6 +229,9 @@ void FixtureManagerDialog::setUpViews()
     ui->treeViewGroups->setModel(groupProxy);
     ui->treeViewGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeViewGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->treeViewGroups->viewport()->setAcceptDrops(true);
+    ui->treeViewGroups->viewport()->installEventFilter(this);
+    dropHighlight = new QRubberBand(QRubberBand::Rectangle, ui->treeViewGroups->viewport());
 }
 
 void FixtureManagerDialog::setUpMappers()
@@ -192,9 +270,11 @@ void FixtureManagerDialog::connectSignals()
     // arrive or a calibration renews the dates.
     connect(fixtureModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                const QModelIndex current = fixtureSelection->currentIndex();
-                if (current.isValid() && current.row() >= topLeft.row() && current.row() <= bottomRight.row())
-                    onFixtureCurrentChanged(current, current);
+                // Without a current fixture the details show the empty row.
+                const QModelIndex current = currentFixture();
+                const int row = current.isValid() ? current.row() : 0;
+                if (row >= topLeft.row() && row <= bottomRight.row())
+                    onFixtureCurrentChanged(fixtureSelection->currentIndex(), fixtureSelection->currentIndex());
             });
     connect(fixtureModel, &FixtureViewModel::loadedFixtureModelIndexChanged, loadedFixtureMapper,
             &QDataWidgetMapper::setCurrentModelIndex);
@@ -216,6 +296,15 @@ void FixtureManagerDialog::connectSignals()
     });
     connect(groupProxy, &FixtureGroupSortFilterProxyModel::filteringDone, this,
             &FixtureManagerDialog::refreshGroupTree);
+    // Groups the user closes stay closed when the tree is rebuilt.
+    connect(ui->treeViewGroups, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!index.parent().isValid())
+            collapsedGroups.insert(index.sibling(index.row(), 1).data().toString());
+    });
+    connect(ui->treeViewGroups, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!index.parent().isValid())
+            collapsedGroups.remove(index.sibling(index.row(), 1).data().toString());
+    });
     connect(ui->treeViewGroups->header(), &QHeaderView::sortIndicatorChanged, this,
             &FixtureManagerDialog::updateButtons);
     connect(fixtureModel, &QAbstractItemModel::dataChanged, groupModel, &FixtureGroupModel::updateFixtureItem);
@@ -272,6 +361,15 @@ void FixtureManagerDialog::connectSignals()
     // groups that come back in and announces the end, on which the tree is
     // expanded again.
     connect(ui->lineEditSearch, &QLineEdit::textChanged, groupProxy, &FixtureGroupSortFilterProxyModel::setSearchText);
+
+    connect(ui->lineEditFixtureSearch, &QLineEdit::textChanged, this,
+            [this](const QString& text) { searchFixtures(ui->listViewAvailableFixtures, text); });
+    connect(ui->lineEditFixtureSearch2, &QLineEdit::textChanged, this,
+            [this](const QString& text) { searchFixtures(ui->listViewAvailableFixtures2, text); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, &FixtureManagerDialog::focusSearch);
+    // Escape empties a search field instead of closing the dialog.
+    for (QLineEdit* search : { ui->lineEditFixtureSearch, ui->lineEditFixtureSearch2, ui->lineEditSearch })
+        search->installEventFilter(this);
 }
 
 void FixtureManagerDialog::showError(const std::exception& exception, const QString& additionalText)
@@ -344,23 +442,30 @@ void FixtureManagerDialog::updateButtons()
         }
     }
 
-    const QModelIndex candidate = groupCandidate();
     const QModelIndex target = groupProxy->mapToSource(group);
-    setWidgetEnabled(ui->pushButtonAddToGroup, groupModel->canAddToGroup(candidate, target));
-    const QString cycle = groupModel->cycleMessage(candidate, target);
-    if (!cycle.isEmpty())
-        ui->pushButtonAddToGroup->setToolTip(ui->pushButtonAddToGroup->toolTip() + QStringLiteral("\n\n") + cycle);
+    const QModelIndexList candidates = groupCandidates();
+    setWidgetEnabled(ui->pushButtonAddToGroup,
+                     std::any_of(candidates.cbegin(), candidates.cend(), [this, &target](const QModelIndex& candidate) {
+                         return groupModel->canAddToGroup(candidate, target);
+                     }));
+    for (const QModelIndex& candidate : candidates) {
+        const QString cycle = groupModel->cycleMessage(candidate, target);
+        if (!cycle.isEmpty()) {
+            ui->pushButtonAddToGroup->setToolTip(ui->pushButtonAddToGroup->toolTip() + QStringLiteral("\n\n") + cycle);
+            break;
+        }
+    }
 
     if (!fixtureModel)
         return;
-    const QModelIndex currentFixture = fixtureSelection ? fixtureSelection->currentIndex() : QModelIndex();
-    const bool isFixture = fixtureModel->isEditableRow(currentFixture);
+    const QModelIndex fixture = currentFixture();
+    const bool isFixture = fixtureModel->isEditableRow(fixture);
     // The calibration script measures the fixture on the machine, so only the
     // loaded fixture can be calibrated.
-    const bool isLoaded = isFixture && currentFixture.row() == loadedFixtureIndex().row();
+    const bool isLoaded = isFixture && fixture.row() == loadedFixtureIndex().row();
     bool scriptFound = false;
     try {
-        scriptFound = isFixture && FixtureCalibration::canCalibrate(fixtureModel->fixture(currentFixture));
+        scriptFound = isFixture && FixtureCalibration::canCalibrate(fixtureModel->fixture(fixture));
     } catch (const std::exception&) {
         // The script's path is unknown; the failure has been traced.
     }
@@ -379,9 +484,12 @@ void FixtureManagerDialog::updateButtons()
     setWidgetEnabled(ui->pushButtonUnloadFixture, fixtureModel->isEditableRow(loadedFixtureIndex()));
 }
 
-void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& current, const QModelIndex&)
+void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& listed, const QModelIndex&)
 {
-    detailsMapper->setCurrentModelIndex(current);
+    const QModelIndex current = toFixtureModel(listed);
+    // Without a current fixture the details show the empty row.
+    detailsMapper->setCurrentModelIndex(current.isValid() ? current
+                                                          : fixtureModel->index(0, FixtureViewModel::NameColumn));
     const Fixture fixture = fixtureModel->fixture(current);
 
     QString expirationStyle = QStringLiteral("border : 0px; background-color : transparent;");
@@ -416,7 +524,17 @@ void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& current, c
 
 void FixtureManagerDialog::refreshGroupTree()
 {
+    // Only what the user opens or closes counts as the user's.
+    const QSignalBlocker quiet(ui->treeViewGroups);
     ui->treeViewGroups->expandAll();
+    // A search shows every match; without one, the groups the user closed stay closed.
+    if (ui->lineEditSearch->text().isEmpty()) {
+        for (int row = 0; row < groupProxy->rowCount(); ++row) {
+            const QModelIndex group = groupProxy->index(row, 0);
+            if (collapsedGroups.contains(group.sibling(row, 1).data().toString()))
+                ui->treeViewGroups->collapse(group);
+        }
+    }
     ui->treeViewGroups->resizeColumnToContents(0);
     updateButtons();
     ui->treeViewGroups->setHeaderHidden(true);
@@ -504,13 +622,52 @@ bool FixtureManagerDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui->pushButtonImage && event->type() == QEvent::Resize)
         ui->pushButtonImage->setIconSize(imageSizeFor(static_cast<QResizeEvent*>(event)->size()));
+    if (watched == ui->treeViewGroups->viewport() && handleDropOnTree(event))
+        return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (auto* search = qobject_cast<QLineEdit*>(watched)) {
+            search->clear();
+            return true;
+        }
+    }
     return QtQuintelRuntimeDialog::eventFilter(watched, event);
+}
+
+void FixtureManagerDialog::done(int result)
+{
+    const QString file = settingsFile();
+    if (!file.isEmpty())
+        QSettings(file, QSettings::IniFormat).setValue(geometryKey, saveGeometry());
+    QtQuintelRuntimeDialog::done(result);
+}
+
+void FixtureManagerDialog::showEvent(QShowEvent* event)
+{
+    // Restored when first shown, after the launch has centred the dialog.
+    if (!geometryRestored) {
+        geometryRestored = true;
+        const QString file = settingsFile();
+        if (!file.isEmpty())
+            restoreGeometry(QSettings(file, QSettings::IniFormat).value(geometryKey).toByteArray());
+    }
+    QtQuintelRuntimeDialog::showEvent(event);
+}
+
+QString FixtureManagerDialog::settingsFile() const
+{
+    try {
+        return QString::fromLocal8Bit(Quinteluser_GetAbsolutPath(4, "FixtureManager.ini", ""));
+    } catch (const char* text) {
+        FM_TRACE(2, "The user folder is not known: %s", text ? text : "");
+        return QString();
+    }
 }
 
 void FixtureManagerDialog::loadSelectedFixture()
 {
     try {
-        fixtureModel->loadFixture(fixtureSelection->currentIndex());
+        fixtureModel->loadFixture(currentFixture());
     } catch (const std::exception& e) {
         showError(e, tr("The fixture could not be loaded..txt"));
     }
@@ -529,7 +686,7 @@ void FixtureManagerDialog::calibrateSelectedFixture()
 {
     if (!fixtureSelection)
         return;
-    const QModelIndex current = fixtureSelection->currentIndex();
+    const QModelIndex current = currentFixture();
     if (!fixtureModel->isEditableRow(current) || current.row() != loadedFixtureIndex().row())
         return;
     // The record is read here, in the thread that owns the model; the task
@@ -570,19 +727,19 @@ void FixtureManagerDialog::addFixture()
 
 void FixtureManagerDialog::deleteSelectedFixture()
 {
-    const QPersistentModelIndex current = fixtureSelection->currentIndex();
+    const QPersistentModelIndex current = currentFixture();
     if (!current.isValid())
         return;
     if (!confirmDeletion(
             tr("Please confirm the deletion of fixture \"%1\"..txt").arg(current.data(Qt::DisplayRole).toString())))
         return;
-    const int row = current.row();
+    const int row = fixtureProxy->mapFromSource(current).row();
     fixtureModel->deleteFixture(current);
     fixtureSelection->clearCurrentIndex();
-    // The selection keeps its place, moves up from the end of the list and
-    // never lands on the hidden empty row while a fixture is left.
-    const int nextRow = std::min(std::max(row, 1), fixtureModel->rowCount() - 1);
-    fixtureSelection->setCurrentIndex(fixtureModel->index(nextRow, FixtureViewModel::NameColumn),
+    // The selection keeps its place in the list and moves up from its end;
+    // once no fixture is listed, none is current.
+    const int nextRow = std::min(row, fixtureProxy->rowCount() - 1);
+    fixtureSelection->setCurrentIndex(fixtureProxy->index(nextRow, FixtureViewModel::NameColumn),
                                       QItemSelectionModel::ClearAndSelect);
 }
 
@@ -590,18 +747,18 @@ void FixtureManagerDialog::changeFixtureImage()
 {
     if (UAD_IsAutologinUser() == 1 && UAD_VerifyPasswordDlg(UserControl::instance().window()) != 1)
         return;
-    const QPersistentModelIndex current = fixtureSelection->currentIndex();
+    const QPersistentModelIndex current = currentFixture();
     ImageDialog imageDialog(fixtureModel->fixture(current).imagePath, this);
     if (imageDialog.exec() != QDialog::Accepted)
         return;
     fixtureModel->setFixtureImage(current, imageDialog.filename());
     fixtureSelection->clearCurrentIndex();
-    fixtureSelection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    fixtureSelection->setCurrentIndex(fixtureProxy->mapFromSource(current), QItemSelectionModel::ClearAndSelect);
 }
 
 void FixtureManagerDialog::inspectSelectedFixture()
 {
-    showInspection(fixtureModel->fixture(fixtureSelection->currentIndex()).uuid);
+    showInspection(fixtureModel->fixture(currentFixture()).uuid);
 }
 
 void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const QString& id)
@@ -632,7 +789,8 @@ void FixtureManagerDialog::addGroup()
         showError(e, tr("The group could not be created..txt"));
         return;
     }
-    groupProxy->invalidate();
+    // The new group is the last row.
+    selectInTree({ groupModel->index(groupModel->rowCount() - 1, 0) });
 }
 
 void FixtureManagerDialog::deleteSelectedGroup()
@@ -643,57 +801,190 @@ void FixtureManagerDialog::deleteSelectedGroup()
     if (!confirmDeletion(
             tr("Please confirm the deletion of group \"%1\"..txt").arg(group.data(Qt::DisplayRole).toString())))
         return;
-    try {
-        groupModel->removeItem(group);
-    } catch (const std::exception& e) {
-        showError(e, tr("The group could not be deleted..txt"));
-    }
+    removeKeepingPlace(group, tr("The group could not be deleted..txt"));
 }
 
 void FixtureManagerDialog::addSelectedItemToGroup()
 {
     const QModelIndex target = groupProxy->mapToSource(ui->treeViewGroups->currentIndex());
-    const QModelIndex candidate = groupCandidate();
-    QModelIndex member;
-    if (target.isValid() && candidate.isValid()) {
+    QModelIndexList candidates = groupCandidates();
+    if (!target.isValid() || candidates.isEmpty()) {
+        updateButtons();
+        return;
+    }
+    // Of several, those the group holds already are left out; a refusal is
+    // reported only when nothing else is left.
+    QModelIndexList addable;
+    for (const QModelIndex& candidate : qAsConst(candidates)) {
+        if (groupModel->canAddToGroup(candidate, target))
+            addable << candidate;
+    }
+    if (!addable.isEmpty())
+        candidates = addable;
+    QStringList ids;
+    for (const QModelIndex& candidate : qAsConst(candidates)) {
         const QString id =
             candidate.model() == groupModel ? groupModel->groupIdOf(candidate) : fixtureModel->fixture(candidate).uuid;
-        if (!id.isEmpty()) {
-            try {
-                const auto invalidGroup = [] {
-                    return std::runtime_error(tr("Invalid group index..txt").toUtf8().toStdString());
-                };
-                const QModelIndex group = groupModel->topLevelIndex(target);
-                if (!group.isValid())
-                    throw invalidGroup();
-                const QString groupId = group.sibling(group.row(), 1).data().toString();
-                const int position = groupModel->addItemToGroup(groupId, QStringLiteral("id"), id);
-                if (position < 0)
-                    throw invalidGroup();
-                groupModel->reloadGroup(group);
-                member = groupModel->index(position, 0, group);
-            } catch (const std::exception& e) {
-                showError(e, tr("The item could not be added to the group..txt"));
-            }
+        if (!id.isEmpty())
+            ids << id;
+    }
+    addToGroup(ids, target);
+}
+
+void FixtureManagerDialog::addToGroup(const QStringList& ids, const QModelIndex& target)
+{
+    QModelIndexList members;
+    if (!ids.isEmpty()) {
+        try {
+            const auto invalidGroup = [] {
+                return std::runtime_error(tr("Invalid group index..txt").toUtf8().toStdString());
+            };
+            const QModelIndex group = groupModel->topLevelIndex(target);
+            if (!group.isValid())
+                throw invalidGroup();
+            const QString groupId = group.sibling(group.row(), 1).data().toString();
+            const QVector<int> positions = groupModel->addItemsToGroup(groupId, QStringLiteral("id"), ids);
+            if (std::any_of(positions.cbegin(), positions.cend(), [](int position) { return position < 0; }))
+                throw invalidGroup();
+            groupModel->reloadGroup(group);
+            for (int position : positions)
+                members << groupModel->index(position, 0, group);
+        } catch (const std::exception& e) {
+            showError(e, tr("The item could not be added to the group..txt"));
         }
     }
-    const QModelIndex shown = groupProxy->mapFromSource(member);
-    if (QItemSelectionModel* selection = ui->treeViewGroups->selectionModel()) {
-        selection->select(QItemSelection(shown, shown.sibling(shown.row(), 2)), QItemSelectionModel::ClearAndSelect);
-        selection->setCurrentIndex(shown, QItemSelectionModel::Select);
-    }
+    selectInTree(members);
     updateButtons();
+}
+
+void FixtureManagerDialog::selectInTree(const QModelIndexList& items)
+{
+    QItemSelectionModel* selection = ui->treeViewGroups->selectionModel();
+    if (!selection)
+        return;
+    if (!items.isEmpty()) {
+        for (const QModelIndex& item : items)
+            groupProxy->showRegardless(item);
+        groupProxy->invalidate();
+    }
+    QItemSelection rows;
+    QModelIndex last;
+    for (const QModelIndex& item : items) {
+        last = groupProxy->mapFromSource(item);
+        rows.select(last, last.sibling(last.row(), 2));
+    }
+    selection->select(rows, QItemSelectionModel::ClearAndSelect);
+    selection->setCurrentIndex(last, QItemSelectionModel::Select);
+    if (last.isValid()) {
+        ui->treeViewGroups->expand(last.parent());
+        ui->treeViewGroups->scrollTo(last);
+    }
+}
+
+bool FixtureManagerDialog::handleDropOnTree(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragLeave)
+        dropHighlight->hide();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString mimeType = FixtureSortFilterProxyModel::uuidsMimeType();
+    // The same right as the add-to-group button.
+    if (!drop->mimeData()->hasFormat(mimeType) || !UserControl::instance().isGranted(UserControl::EditGroup)) {
+        drop->ignore();
+        return true;
+    }
+    QTreeView* tree = ui->treeViewGroups;
+    QModelIndex shownGroup = tree->indexAt(drop->pos());
+    while (shownGroup.parent().isValid())
+        shownGroup = shownGroup.parent();
+    const QModelIndex group = groupProxy->mapToSource(shownGroup);
+    QStringList ids;
+    const QStringList dragged =
+        QString::fromUtf8(drop->mimeData()->data(mimeType)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : dragged) {
+        if (groupModel->canAddFixtureToGroup(id, group))
+            ids << id;
+    }
+
+    if (type == QEvent::Drop) {
+        dropHighlight->hide();
+        if (ids.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // Not inside the drop: the drag has to end before an error box may open.
+        QTimer::singleShot(0, this, [this, ids, target = QPersistentModelIndex(group)] { addToGroup(ids, target); });
+        return true;
+    }
+
+    // Near its edges the tree scrolls, so that every group can be reached.
+    const int edge = tree->viewport()->height() / 10;
+    QScrollBar* scrollBar = tree->verticalScrollBar();
+    if (drop->pos().y() < edge)
+        scrollBar->setValue(scrollBar->value() - scrollBar->singleStep());
+    else if (drop->pos().y() > tree->viewport()->height() - edge)
+        scrollBar->setValue(scrollBar->value() + scrollBar->singleStep());
+
+    if (ids.isEmpty()) {
+        dropHighlight->hide();
+    } else {
+        // The group with its members.
+        QRect area = tree->visualRect(shownGroup);
+        const int members = groupProxy->rowCount(shownGroup);
+        if (members > 0 && tree->isExpanded(shownGroup))
+            area = area.united(tree->visualRect(groupProxy->index(members - 1, 0, shownGroup)));
+        dropHighlight->setGeometry(0, area.top(), tree->viewport()->width(), area.height());
+        dropHighlight->show();
+    }
+    // Entering is allowed anywhere, so that the moves that follow are seen.
+    if (!ids.isEmpty() || type == QEvent::DragEnter)
+        drop->acceptProposedAction();
+    else
+        drop->ignore();
+    return true;
 }
 
 void FixtureManagerDialog::removeSelectedItemFromGroup()
 {
     if (!ui->treeViewGroups->selectionModel())
         return;
+    removeKeepingPlace(groupProxy->mapToSource(ui->treeViewGroups->currentIndex()),
+                       tr("The item could not be removed from the group..txt"));
+}
+
+void FixtureManagerDialog::removeKeepingPlace(const QModelIndex& item, const QString& failureText)
+{
+    if (!item.isValid())
+        return;
+    QTreeView* tree = ui->treeViewGroups;
+    const int scrolled = tree->verticalScrollBar()->value();
+    const QString groupId = item.parent().isValid() ? groupModel->groupIdOf(item) : QString();
+    const int row = groupProxy->mapFromSource(item).row();
     try {
-        groupModel->removeItem(groupProxy->mapToSource(ui->treeViewGroups->currentIndex()));
+        groupModel->removeItem(item);
     } catch (const std::exception& e) {
-        showError(e, tr("The item could not be removed from the group..txt"));
+        showError(e, failureText);
+        return;
     }
+    // The tree is rebuilt: lay it out now rather than on the next pass of the
+    // event loop, so that its place can be restored, and select what took the
+    // place of the item.
+    groupProxy->invalidate();
+    refreshGroupTree();
+    QModelIndex parent;
+    if (!groupId.isEmpty()) {
+        const QModelIndexList groups =
+            groupProxy->match(groupProxy->index(0, 1), Qt::DisplayRole, groupId, 1, Qt::MatchExactly);
+        parent = groups.isEmpty() ? QModelIndex() : groups.constFirst().siblingAtColumn(0);
+    }
+    const int rows = groupProxy->rowCount(parent);
+    const QModelIndex next = rows > 0 ? groupProxy->index(std::min(row, rows - 1), 0, parent) : parent;
+    if (next.isValid())
+        tree->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tree->verticalScrollBar()->setValue(scrolled);
 }
 
 void FixtureManagerDialog::moveSelectedItem(bool down)
@@ -751,9 +1042,10 @@ void FixtureManagerDialog::editFilter(bool edit)
     if (!group.isValid() || groupId.isEmpty())
         return;
     try {
-        groupModel->addItemToGroup(groupId, QString::fromLocal8Bit(filter.first.c_str()),
-                                   QString::fromLocal8Bit(filter.second.c_str()));
+        const int position = groupModel->addItemToGroup(groupId, QString::fromLocal8Bit(filter.first.c_str()),
+                                                        QString::fromLocal8Bit(filter.second.c_str()));
         groupModel->reloadGroup(group);
+        selectInTree({ groupModel->index(position, 0, group) });
     } catch (const std::exception& e) {
         showError(e, tr("Could not add filter..txt"));
     }
@@ -764,7 +1056,7 @@ void FixtureManagerDialog::showFixtureStructureMenu(QAbstractItemView* view, con
     const QModelIndex index = view->indexAt(position);
     if (!index.isValid())
         return;
-    showItemStructureMenu(view->viewport()->mapToGlobal(position), fixtureModel->fixture(index).uuid);
+    showItemStructureMenu(view->viewport()->mapToGlobal(position), fixtureModel->fixture(toFixtureModel(index)).uuid);
 }
 
 void FixtureManagerDialog::showGroupStructureMenu(QAbstractItemView* view, const QPoint& position)
@@ -800,13 +1092,24 @@ bool FixtureManagerDialog::confirmDeletion(const QString& question)
         == 0;
 }
 
-QModelIndex FixtureManagerDialog::groupCandidate() const
+QModelIndexList FixtureManagerDialog::groupCandidates() const
 {
-    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabAvailableFixtures)
-        return ui->listViewAvailableFixtures2->currentIndex();
-    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabGroups)
-        return groupProxy->mapToSource(ui->listViewGroups->currentIndex());
-    return QModelIndex();
+    QModelIndexList candidates;
+    if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabAvailableFixtures) {
+        QListView* list = ui->listViewAvailableFixtures2;
+        // The list shows one column of the fixture model's fourteen.
+        QModelIndexList listed = list->selectionModel()->selectedIndexes();
+        if (listed.isEmpty() && list->currentIndex().isValid())
+            listed << list->currentIndex();
+        std::sort(listed.begin(), listed.end());
+        for (const QModelIndex& index : qAsConst(listed))
+            candidates << toFixtureModel(index);
+    } else if (ui->tabWidgetFixturesGroups->currentWidget() == ui->tabGroups) {
+        const QModelIndex group = groupProxy->mapToSource(ui->listViewGroups->currentIndex());
+        if (group.isValid())
+            candidates << group;
+    }
+    return candidates;
 }
 
 QModelIndex FixtureManagerDialog::loadedFixtureIndex() const
@@ -814,4 +1117,42 @@ QModelIndex FixtureManagerDialog::loadedFixtureIndex() const
     // The loaded-fixture box follows every loaded index the model announces,
     // and its row moves with the rows just as the model's own index does.
     return fixtureModel->index(loadedFixtureMapper->currentIndex(), FixtureViewModel::NameColumn);
+}
+
+QModelIndex FixtureManagerDialog::currentFixture() const
+{
+    return fixtureSelection ? toFixtureModel(fixtureSelection->currentIndex()) : QModelIndex();
+}
+
+QModelIndex FixtureManagerDialog::toFixtureModel(const QModelIndex& listed) const
+{
+    for (const FixtureSortFilterProxyModel* proxy : { fixtureProxy, fixtureProxy2 }) {
+        if (listed.model() == proxy)
+            return proxy->mapToSource(listed);
+    }
+    return QModelIndex();
+}
+
+void FixtureManagerDialog::searchFixtures(QListView* view, const QString& text)
+{
+    auto* proxy = static_cast<FixtureSortFilterProxyModel*>(view->model());
+    const QPersistentModelIndex current = proxy->mapToSource(view->currentIndex());
+    proxy->setSearchText(text);
+    QModelIndex shown = proxy->mapFromSource(current);
+    if (!shown.isValid())
+        shown = proxy->index(0, FixtureViewModel::NameColumn);
+    if (shown != view->currentIndex())
+        view->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(shown);
+}
+
+void FixtureManagerDialog::focusSearch()
+{
+    QLineEdit* search = ui->lineEditSearch;
+    if (ui->tabWidget->currentWidget() == ui->tabFixtures)
+        search = ui->lineEditFixtureSearch;
+    else if (ui->tabAvailableFixtures->isAncestorOf(focusWidget()))
+        search = ui->lineEditFixtureSearch2;
+    search->setFocus(Qt::ShortcutFocusReason);
+    search->selectAll();
 }

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 #include <exception>
 #include <functional>
@@ -13,11 +14,15 @@
 
 class FixtureGroupModel;
 class FixtureGroupSortFilterProxyModel;
+class FixtureSortFilterProxyModel;
 class FixtureViewModel;
 class QAbstractItemView;
 class QDataWidgetMapper;
 class QItemSelectionModel;
+class QLineEdit;
+class QListView;
 class QPushButton;
+class QRubberBand;
 
 namespace Ui {
 class FixtureManagerDialog;
@@ -71,9 +76,16 @@ public:
     void editFilter(bool edit);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Remembers the dialog's size and place for the next time it opens.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void gateWidgets();
+    // Insert, Delete and the names of the shortcuts in the tool tips.
+    void setUpKeyboard();
     void setUpViews();
     void setUpMappers();
     void connectSignals();
@@ -85,16 +97,41 @@ private:
     template<typename... Source>
     void showInspection(const Source&... source);
     bool confirmDeletion(const QString& question);
-    // The fixture or group that the add-to-group button would add: the current
-    // item of the list the inner tab shows, as an index of its own model.
-    QModelIndex groupCandidate() const;
+    // The fixtures or the group that the add-to-group button would add: the
+    // selection of the list the inner tab shows, as indexes of its own model.
+    QModelIndexList groupCandidates() const;
+    // Adds the elements to the group of the target in one step, then selects
+    // and shows them.
+    void addToGroup(const QStringList& ids, const QModelIndex& target);
+    // Selects the rows of the group model in the tree and scrolls to the last,
+    // shown whatever the search.
+    void selectInTree(const QModelIndexList& items);
+    // Removes a group or member; the tree keeps its scroll position, and the
+    // row that takes the item's place becomes current.
+    void removeKeepingPlace(const QModelIndex& item, const QString& failureText);
+    // Dragging fixtures from the groups tab's list onto a group of the tree.
+    bool handleDropOnTree(QEvent* event);
     QModelIndex loadedFixtureIndex() const;
+    // The current fixture of the Fixtures tab, as an index of the fixture model.
+    QModelIndex currentFixture() const;
+    // A row of either fixture list as an index of the fixture model.
+    QModelIndex toFixtureModel(const QModelIndex& listed) const;
+    // Filters the list by the text; the current fixture stays current while it
+    // matches, else the first match becomes current.
+    void searchFixtures(QListView* view, const QString& text);
+    // Ctrl+F: the search field of what the user is looking at.
+    void focusSearch();
+    QString settingsFile() const;
 
     std::unique_ptr<Ui::FixtureManagerDialog> ui;
     std::shared_ptr<FixtureManagerAbstract> fixtureService;
     FixtureViewModel* fixtureModel = nullptr;
     FixtureGroupModel* groupModel = nullptr;
     FixtureGroupSortFilterProxyModel* groupProxy = nullptr;
+    // Search proxies of the fixture lists on the Fixtures tab and on the groups
+    // tab; both hide the empty row.
+    FixtureSortFilterProxyModel* fixtureProxy = nullptr;
+    FixtureSortFilterProxyModel* fixtureProxy2 = nullptr;
     QItemSelectionModel* fixtureSelection = nullptr;
     QDataWidgetMapper* detailsMapper = nullptr;
     QDataWidgetMapper* loadedFixtureMapper = nullptr;
@@ -103,4 +140,8 @@ private:
     QHash<QWidget*, QString> baseToolTips;
     QHash<QWidget*, int> widgetPermissions;
     QPushButton* helpButton = nullptr;
+    bool geometryRestored = false;
+    // The ids of the groups the user has closed in the tree.
+    QSet<QString> collapsedGroups;
+    QRubberBand* dropHighlight = nullptr;
 };

@@ -397,6 +397,14 @@ Zum Auswählen eines Bildes hier klicken.</translation>
         <source>Load the fixture first to calibrate it..txt</source>
         <translation>Laden Sie die Vorrichtung zuerst, um sie zu kalibrieren.</translation>
     </message>
+    <message>
+        <source>Find fixtures by name, ident number or factory ID..tooltip</source>
+        <translation>Vorrichtungen nach Name, Identnummer oder Werks-ID suchen.</translation>
+    </message>
+    <message>
+        <source>%1 (%2).txt</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -397,6 +397,14 @@ Click this button to select an image</translation>
         <source>Load the fixture first to calibrate it..txt</source>
         <translation>Load the fixture first to calibrate it.</translation>
     </message>
+    <message>
+        <source>Find fixtures by name, ident number or factory ID..tooltip</source>
+        <translation>Find fixtures by name, ident number or factory ID.</translation>
+    </message>
+    <message>
+        <source>%1 (%2).txt</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -39,6 +39,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -223,7 +224,8 @@ void BM_DialogLoad(benchmark::State& state)
                 dialog->show();
                 openedNs = clock.nsecsElapsed();
                 list = dialog->findChild<QListView*>(QStringLiteral("listViewAvailableFixtures"));
-                model = qobject_cast<FixtureViewModel*>(list->model());
+                model =
+                    qobject_cast<FixtureViewModel*>(qobject_cast<QSortFilterProxyModel*>(list->model())->sourceModel());
                 QObject::connect(model, &QAbstractItemModel::dataChanged, model,
                                  [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                                      if (topLeft.row() == 0 && bottomRight.row() == rows - 1)
@@ -232,7 +234,8 @@ void BM_DialogLoad(benchmark::State& state)
                                          lastDetailNs = clock.nsecsElapsed();
                                  });
             },
-            [&] { return list; }, rows);
+            // The list does not show the empty row.
+            [&] { return list; }, rows - 1);
         const std::size_t eventsBeforeDetails = application().durationsMs.size();
         application().paints = 0;
         const bool loaded = shownNs >= 0
@@ -294,7 +297,8 @@ void BM_GroupOperations(benchmark::State& state)
     dialog.resize(1000, 800);
     dialog.show();
     auto* candidates = dialog.findChild<QListView*>(QStringLiteral("listViewAvailableFixtures2"));
-    auto* fixtures = qobject_cast<FixtureViewModel*>(candidates->model());
+    auto* listed = qobject_cast<QSortFilterProxyModel*>(candidates->model());
+    auto* fixtures = qobject_cast<FixtureViewModel*>(listed->sourceModel());
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeViewGroups"));
     auto* proxy = qobject_cast<FixtureGroupSortFilterProxyModel*>(tree->model());
     auto* groups = qobject_cast<FixtureGroupModel*>(proxy->sourceModel());
@@ -326,7 +330,7 @@ void BM_GroupOperations(benchmark::State& state)
         // Add: the dialog's button, then the model alone, each with its own fixture.
         const QModelIndex group = proxy->index(0, 0);
         tree->setCurrentIndex(group);
-        candidates->setCurrentIndex(fixtures->index(candidate++, 0));
+        candidates->setCurrentIndex(listed->mapFromSource(fixtures->index(candidate++, 0)));
         settle();
         if (!addButton->isEnabled()) {
             state.SkipWithError("adding to the group is not enabled");

@@ -26,7 +26,9 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QSemaphore>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -120,7 +122,12 @@ public:
             qFatal("The dialog has no %s", name);
         return widget;
     }
-    QAbstractItemModel* fixtures() const { return get<QListView>("listViewAvailableFixtures")->model(); }
+    QListView* list() const { return get<QListView>("listViewAvailableFixtures"); }
+    // The fixture model behind the list's search.
+    QAbstractItemModel* fixtures() const
+    {
+        return qobject_cast<QSortFilterProxyModel*>(list()->model())->sourceModel();
+    }
     QString text(const char* label) const { return get<QLabel>(label)->text(); }
     QPushButton* button(const char* name) const { return get<QPushButton>(name); }
 
@@ -146,11 +153,28 @@ public:
             fixtures()->match(fixtures()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
         return found.isEmpty() ? -1 : found.constFirst().row();
     }
-    void select(const QString& name) const
+    // The fixture's row as the list shows it.
+    QModelIndex listed(const QString& name, const char* view = "listViewAvailableFixtures") const
     {
-        get<QListView>("listViewAvailableFixtures")->setCurrentIndex(fixtures()->index(rowOf(name), 0));
+        const QAbstractItemModel* shown = get<QListView>(view)->model();
+        return shown->match(shown->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
     }
-    int currentRow() const { return get<QListView>("listViewAvailableFixtures")->currentIndex().row(); }
+    void select(const QString& name) const { list()->setCurrentIndex(listed(name)); }
+    // The current fixture's row in the fixture model, -1 when none is current.
+    int currentRow() const
+    {
+        const QModelIndex current = list()->currentIndex();
+        return current.isValid() ? qobject_cast<QSortFilterProxyModel*>(list()->model())->mapToSource(current).row()
+                                 : -1;
+    }
+    QStringList listedNames(const char* view = "listViewAvailableFixtures") const
+    {
+        QStringList names;
+        const QAbstractItemModel* shown = get<QListView>(view)->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            names << shown->index(row, 0).data().toString();
+        return names;
+    }
 
     void show()
     {
@@ -196,6 +220,16 @@ private slots:
     void helpOpensTheFirstFileFound();
     void helpShowsTheFixtureManagerBesideTheDialog_data();
     void helpShowsTheFixtureManagerBesideTheDialog();
+    void searchFindsAFixture();
+    void operationsActOnTheListedFixture_data();
+    void operationsActOnTheListedFixture();
+    void remembersSizeAndPlace();
+    void ctrlFFocusesTheSearchInSight_data();
+    void ctrlFFocusesTheSearchInSight();
+    void keysActLikeTheirButtons_data();
+    void keysActLikeTheirButtons();
+    void toolTipsNameTheShortcuts();
+    void tabVisitsEveryWidgetInOrder();
 
 private:
     void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
@@ -204,6 +238,8 @@ private:
     void writeScript(const QByteArray& text) const;
     // A help file of the pages (file name, title, keywords) at help/<language>/quinmeas.chm.
     void writeHelpFile(const QString& language, const QList<QStringList>& pages) const;
+    // The members of the stored group, fixtures by name.
+    QStringList storedMembers(const char* group) const;
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<ScriptGate> scriptGate_;
@@ -301,6 +337,17 @@ QStringList FixtureManagerDialogTest::storedNames() const
     return names;
 }
 
+QStringList FixtureManagerDialogTest::storedMembers(const char* group) const
+{
+    const std::shared_ptr<CXmlDB> db = CCncDB::create();
+    QStringList members;
+    for (const CXmlDB::Member& member : xmldb::toGroup(xmldb::getGroups(db, group, "fixture").at(0))->getMembers()) {
+        members << (member.first == "id" ? QString::fromStdString(xmldb::getById(db, member.second)->getName())
+                                         : QString::fromStdString(member.first + "=" + member.second));
+    }
+    return members;
+}
+
 void FixtureManagerDialogTest::emptyListShowsNothing()
 {
     useDatabase({}, false);
@@ -309,8 +356,9 @@ void FixtureManagerDialogTest::emptyListShowsNothing()
     QTRY_COMPARE(listed.count(), 1);
 
     QCOMPARE(d.fixtures()->rowCount(), 1);
-    QVERIFY(d.get<QListView>("listViewAvailableFixtures")->isRowHidden(0));
-    QVERIFY(d.get<QListView>("listViewAvailableFixtures2")->isRowHidden(0));
+    // The empty row is never listed.
+    QCOMPARE(d.listedNames(), QStringList());
+    QCOMPARE(d.listedNames("listViewAvailableFixtures2"), QStringList());
     QVERIFY(!d.get<QScrollArea>("scrollAreaDetails")->isEnabled());
     for (const char* label :
          { "labelName", "labelFactoryId", "labelIdentNo", "labelDateCalibration", "labelDateExpiration" })
@@ -512,8 +560,8 @@ void FixtureManagerDialogTest::groupButtonRules()
         auto* inner = d.get<QTabWidget>("tabWidgetFixturesGroups");
         if (kind == QLatin1String("fixture")) {
             inner->setCurrentWidget(d.get<QWidget>("tabAvailableFixtures"));
-            auto* list = d.get<QListView>("listViewAvailableFixtures2");
-            list->setCurrentIndex(list->model()->index(d.rowOf(name), 0));
+            d.get<QListView>("listViewAvailableFixtures2")
+                ->setCurrentIndex(d.listed(name, "listViewAvailableFixtures2"));
         } else {
             inner->setCurrentWidget(d.get<QWidget>("tabGroups"));
             auto* list = d.get<QListView>("listViewGroups");
@@ -604,7 +652,7 @@ void FixtureManagerDialogTest::deleteMovesTheSelection_data()
     QTest::addColumn<int>("currentRow");
     QTest::addColumn<QString>("shown");
     const QStringList three { "Alpha", "Beta", "Gamma" };
-    QTest::newRow("the only fixture") << QStringList { "Solo" } << "Solo" << 0 << "-";
+    QTest::newRow("the only fixture") << QStringList { "Solo" } << "Solo" << -1 << "-";
     QTest::newRow("the last fixture") << three << "Gamma" << 2 << "Beta";
     QTest::newRow("a middle fixture") << three << "Beta" << 2 << "Gamma";
     QTest::newRow("the first and loaded fixture") << three << "Alpha" << 1 << "Beta";
@@ -638,6 +686,7 @@ void FixtureManagerDialogTest::deleteMovesTheSelection()
     QCOMPARE(d.currentRow(), currentRow);
     QCOMPARE(d.text("labelName"), shown);
     QCOMPARE(d.get<QScrollArea>("scrollAreaDetails")->isEnabled(), currentRow > 0);
+    QCOMPARE(d.listedNames(), remaining);
 }
 
 void FixtureManagerDialogTest::cancelledDeleteKeepsTheFixture_data()
@@ -744,7 +793,7 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QVERIFY(!list->isEnabled());
     QVERIFY(!d.get<QTabWidget>("tabWidget")->isEnabled());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(d.fixtures()->index(d.rowOf(QStringLiteral("Gamma")), 0)).center());
+                      list->visualRect(d.listed(QStringLiteral("Gamma"))).center());
     QCOMPARE(d.text("labelName"), QStringLiteral("Beta"));
     scriptGate_->pass();
     QTRY_VERIFY(d.dialog.isEnabled());
@@ -875,12 +924,12 @@ void FixtureManagerDialogTest::itemStructureMenuAndInspection()
         QApplication::sendEvent(list->viewport(), &request);
     };
 
-    const QRect lastItem = list->visualRect(d.fixtures()->index(3, 0));
+    const QRect lastItem = list->visualRect(d.listed(QStringLiteral("Gamma")));
     QVERIFY(lastItem.bottom() + 10 < list->viewport()->height());
     requestMenu(QPoint(lastItem.center().x(), lastItem.bottom() + 10));
     QCOMPARE(handler.seen(), QStringList());
 
-    requestMenu(list->visualRect(d.fixtures()->index(d.rowOf(QStringLiteral("Beta")), 0)).center());
+    requestMenu(list->visualRect(d.listed(QStringLiteral("Beta"))).center());
     QTRY_COMPARE(
         handler.seen(),
         (QStringList { QStringLiteral("menu | Show item structure"), QStringLiteral("Details of element \"Beta\"") }));
@@ -1004,6 +1053,308 @@ void FixtureManagerDialogTest::helpShowsTheFixtureManagerBesideTheDialog()
     });
     d.dialog.exec();
     QCOMPARE(pages, (QStringList { shown + QStringLiteral(" | ") + navigation, "Overview", "Fixtures" }));
+}
+
+void FixtureManagerDialogTest::searchFindsAFixture()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    auto* search = d.get<QLineEdit>("lineEditFixtureSearch");
+    d.select(QStringLiteral("Alpha"));
+
+    // By factory ID, ignoring case; the one match becomes current.
+    QTest::keyClicks(search, QStringLiteral("sn-BE"));
+    QCOMPARE(d.listedNames(), QStringList { "Beta" });
+    QCOMPARE(d.text("labelName"), QStringLiteral("Beta"));
+    QVERIFY(d.button("pushButtonLoadFixture")->isEnabled());
+    // Nothing matches: nothing is current.
+    QTest::keyClicks(search, QStringLiteral("x"));
+    QCOMPARE(d.listedNames(), QStringList());
+    QCOMPARE(d.currentRow(), -1);
+    QCOMPARE(d.text("labelName"), QStringLiteral("-"));
+    QVERIFY(!d.button("pushButtonLoadFixture")->isEnabled());
+    // By ident number.
+    search->setText(QStringLiteral("ID-gam"));
+    QCOMPARE(d.listedNames(), QStringList { "Gamma" });
+    QCOMPARE(d.text("labelName"), QStringLiteral("Gamma"));
+
+    // Escape empties the field; the found fixture stays current among all.
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(d.listedNames(), (QStringList { "Alpha", "Beta", "Gamma" }));
+    QCOMPARE(d.currentRow(), d.rowOf(QStringLiteral("Gamma")));
+    // Escape in an empty search field, or in the group search, never closes the dialog.
+    QTest::keyClick(search, Qt::Key_Escape);
+    d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    auto* groupSearch = d.get<QLineEdit>("lineEditSearch");
+    QTest::keyClicks(groupSearch, QStringLiteral("sec"));
+    QCOMPARE(d.get<QTreeView>("treeViewGroups")->model()->rowCount(), 1);
+    QTest::keyClick(groupSearch, Qt::Key_Escape);
+    QCOMPARE(groupSearch->text(), QString());
+    QCOMPARE(d.get<QTreeView>("treeViewGroups")->model()->rowCount(), 2);
+    QVERIFY(d.dialog.isVisible());
+    QCOMPARE(d.dialog.result(), 0);
+}
+
+void FixtureManagerDialogTest::operationsActOnTheListedFixture_data()
+{
+    QTest::addColumn<QString>("operation");
+    const char* const operations[] = { "load",    "delete",       "status",       "image",
+                                       "inspect", "context menu", "add to group", "calibrate" };
+    for (const char* operation : operations)
+        QTest::newRow(operation) << QString(operation);
+}
+
+// With a search the list's rows are not the fixture model's rows: Gamma is
+// the first row listed and the third fixture.
+void FixtureManagerDialogTest::operationsActOnTheListedFixture()
+{
+    QFETCH(QString, operation);
+    scriptGate_->openForGood();
+    const QString image = folder_->filePath(QStringLiteral("plate.png"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(image));
+    Dialog d;
+    d.dialog.resize(1073, 1000);
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Beta"));
+    QTest::keyClicks(d.get<QLineEdit>("lineEditFixtureSearch"), QStringLiteral("amm"));
+    QCOMPARE(d.list()->currentIndex().row(), 0);
+    QCOMPARE(d.currentRow(), 3);
+    QCOMPARE(d.text("labelName"), QStringLiteral("Gamma"));
+    WindowHandler handler([&](QWidget* window) {
+        if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QTimer::singleShot(0, menu, [menu] {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        } else if (qobject_cast<QMessageBox*>(window)) {
+            WindowHandler::click(window, QStringLiteral("Delete"));
+        } else if (window->windowTitle() == QLatin1String("Choose an image for the fixture")) {
+            window->findChild<QLineEdit*>()->setText(image);
+            QMetaObject::invokeMethod(window, "accept");
+        } else {
+            QMetaObject::invokeMethod(window, "reject");
+        }
+    });
+
+    QString outcome;
+    if (operation == QLatin1String("load")) {
+        d.button("pushButtonLoadFixture")->click();
+        outcome = d.text("labelLoadedFixtureName");
+    } else if (operation == QLatin1String("delete")) {
+        d.button("pushButtonDeleteFixture")->click();
+        outcome = storedNames().join(QLatin1Char(','));
+    } else if (operation == QLatin1String("status")) {
+        auto* status = d.get<QComboBox>("comboBoxStatus");
+        status->setFocus();
+        QTest::keyClick(status, Qt::Key_Up);
+        outcome = QString::fromStdString(stored(QStringLiteral("Gamma")).status + ","
+                                         + stored(QStringLiteral("Beta")).status);
+    } else if (operation == QLatin1String("image")) {
+        d.button("pushButtonImage")->click();
+        outcome = QFileInfo(QString::fromStdString(stored(QStringLiteral("Gamma")).imagePath)).fileName();
+    } else if (operation == QLatin1String("inspect")) {
+        d.button("pushButtonInspectFixture")->click();
+        outcome = handler.seen().join(QLatin1Char(','));
+    } else if (operation == QLatin1String("context menu")) {
+        const QPoint position = d.list()->visualRect(d.list()->currentIndex()).center();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, position, d.list()->viewport()->mapToGlobal(position));
+        QApplication::sendEvent(d.list()->viewport(), &request);
+        QTRY_COMPARE(handler.seen().size(), 2);
+        outcome = handler.seen().constLast();
+    } else if (operation == QLatin1String("add to group")) {
+        d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+        QTest::keyClicks(d.get<QLineEdit>("lineEditFixtureSearch2"), QStringLiteral("amm"));
+        auto* tree = d.get<QTreeView>("treeViewGroups");
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        d.button("pushButtonAddToGroup")->click();
+        outcome = storedMembers("First").join(QLatin1Char(','));
+    } else if (operation == QLatin1String("calibrate")) {
+        d.button("pushButtonLoadFixture")->click();
+        d.button("pushButtonCalibrateFixture")->click();
+        QTRY_VERIFY(d.dialog.isEnabled());
+        QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
+        outcome = QString::fromStdString(stored(QStringLiteral("Gamma")).calibrationDate);
+    }
+
+    const QMap<QString, QString> expected {
+        { "load", "Gamma" },
+        { "delete", "Alpha,Beta" },
+        { "status", "inactive,inactive" },
+        { "image", "plate.png" },
+        { "inspect", "Details of element \"Gamma\"" },
+        { "context menu", "Details of element \"Gamma\"" },
+        { "add to group", "Alpha,Beta,name=Gamma,Gamma" },
+        { "calibrate", QDate::currentDate().toString(Qt::ISODate) },
+    };
+    QCOMPARE(outcome, expected.value(operation));
+}
+
+void FixtureManagerDialogTest::remembersSizeAndPlace()
+{
+    QRect closedAt;
+    {
+        Dialog d;
+        d.show();
+        d.dialog.setGeometry(QRect(QPoint(40, 50), QSize(900, 640)));
+        QTRY_COMPARE(d.dialog.geometry().size(), QSize(900, 640));
+        closedAt = d.dialog.geometry();
+        d.dialog.reject();
+    }
+    QVERIFY(QFile::exists(folder_->filePath(QStringLiteral("FixtureManager.ini"))));
+    Dialog again;
+    again.show();
+    QCOMPARE(again.dialog.geometry(), closedAt);
+}
+
+void FixtureManagerDialogTest::ctrlFFocusesTheSearchInSight_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("search");
+    QTest::newRow("fixtures tab") << "tabFixtures"
+                                  << "listViewAvailableFixtures"
+                                  << "lineEditFixtureSearch";
+    QTest::newRow("groups tab") << "tabFixtureGroups"
+                                << "treeViewGroups"
+                                << "lineEditSearch";
+    QTest::newRow("fixture list of the groups tab") << "tabFixtureGroups"
+                                                    << "listViewAvailableFixtures2"
+                                                    << "lineEditFixtureSearch2";
+}
+
+void FixtureManagerDialogTest::ctrlFFocusesTheSearchInSight()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, focused);
+    QFETCH(QString, search);
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>(qPrintable(tab)));
+    auto* field = d.get<QLineEdit>(qPrintable(search));
+    field->setText(QStringLiteral("a"));
+    QWidget* from = d.get<QWidget>(qPrintable(focused));
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->hasFocus());
+    // Typing replaces the search.
+    QCOMPARE(field->selectedText(), QStringLiteral("a"));
+}
+
+void FixtureManagerDialogTest::keysActLikeTheirButtons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("mayCalibrate");
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("listed");
+    const QStringList all { "Alpha", "Beta", "Gamma" };
+    QTest::newRow("Delete asks, then deletes the selected fixture")
+        << int(Qt::Key_Delete) << true
+        << QStringList { "Confirmation required | Please confirm the deletion of fixture \"Beta\"." }
+        << QStringList { "Alpha", "Gamma" };
+    QTest::newRow("Delete needs the right of the button") << int(Qt::Key_Delete) << false << QStringList() << all;
+    // Omega is stored behind the dialog's back; adding a fixture or F5 reloads the list.
+    QTest::newRow("Insert adds a fixture") << int(Qt::Key_Insert) << true << QStringList { "Define fixture" }
+                                           << QStringList { "Alpha", "Beta", "Delta", "Gamma", "Omega" };
+    QTest::newRow("Insert needs the right of the button") << int(Qt::Key_Insert) << false << QStringList() << all;
+    QTest::newRow("F5 reloads") << int(Qt::Key_F5) << false << QStringList()
+                                << QStringList { "Alpha", "Beta", "Gamma", "Omega" };
+}
+
+void FixtureManagerDialogTest::keysActLikeTheirButtons()
+{
+    QFETCH(int, key);
+    QFETCH(bool, mayCalibrate);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, listed);
+    quintel::uad::setFacts(true, mayCalibrate ? 1 : 0, 1);
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Beta"));
+    d.list()->setFocus();
+    QTRY_VERIFY(d.list()->hasFocus());
+    {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        xmldb::createFixture(db, fixtureRecord(QStringLiteral("Omega"), "active", 0, "", ""));
+        db->commit();
+    }
+    WindowHandler handler([](QWidget* window) {
+        if (auto* name = window->findChild<QLineEdit*>(QStringLiteral("lineEditName"))) {
+            name->setText(QStringLiteral("Delta"));
+            QMetaObject::invokeMethod(window, "accept");
+        } else {
+            WindowHandler::click(window, QStringLiteral("Delete"));
+        }
+    });
+    QTest::keyClick(d.list(), Qt::Key(key));
+    QTRY_COMPARE(handler.seen(), seen);
+    QTRY_COMPARE(d.listedNames(), listed);
+}
+
+void FixtureManagerDialogTest::toolTipsNameTheShortcuts()
+{
+    Dialog d;
+    const std::pair<const char*, const char*> named[] = {
+        { "pushButtonAddFixture", "(Ctrl+R, Ins)" }, { "pushButtonAddToGroup", "(Ctrl+R)" },
+        { "pushButtonDeleteFixture", "(Del)" },      { "pushButtonRemoveFromGroup", "(Del)" },
+        { "pushButtonDeleteGroup", "(Del)" },        { "lineEditFixtureSearch", "(Ctrl+F)" },
+        { "lineEditFixtureSearch2", "(Ctrl+F)" },    { "lineEditSearch", "(Ctrl+F)" },
+    };
+    for (const auto& [widget, shortcuts] : named) {
+        const QString toolTip = d.get<QWidget>(widget)->toolTip();
+        QVERIFY2(toolTip.section(QStringLiteral("\n\n"), 0, 0).endsWith(QLatin1String(shortcuts)), qPrintable(toolTip));
+    }
+}
+
+void FixtureManagerDialogTest::tabVisitsEveryWidgetInOrder()
+{
+    Dialog d;
+    // Tab widgets take the focus by their tab bars.
+    const QStringList order { "tabWidget",
+                              "lineEditFixtureSearch",
+                              "listViewAvailableFixtures",
+                              "scrollAreaDetails",
+                              "comboBoxStatus",
+                              "pushButtonImage",
+                              "pushButtonLoadFixture",
+                              "pushButtonCalibrateFixture",
+                              "pushButtonInspectFixture",
+                              "tabWidgetFixturesGroups",
+                              "lineEditSearch",
+                              "lineEditFixtureSearch2",
+                              "listViewAvailableFixtures2",
+                              "treeViewGroups",
+                              "pushButtonAddFilter",
+                              "pushButtonEditFilter",
+                              "pushButtonMoveUp",
+                              "pushButtonMoveDown",
+                              "pushButtonUnloadFixture",
+                              "listViewGroups" };
+    QWidget* const start = d.get<QTabWidget>("tabWidget")->tabBar();
+    QSet<QWidget*> ring;
+    QStringList visited;
+    QWidget* widget = start;
+    do {
+        ring.insert(widget);
+        const QString name =
+            qobject_cast<QTabBar*>(widget) ? widget->parentWidget()->objectName() : widget->objectName();
+        if (order.contains(name) && !visited.contains(name))
+            visited << name;
+        widget = widget->nextInFocusChain();
+    } while (widget != start);
+    QCOMPARE(visited, order);
+    // One ring holds every widget of the dialog's window that Tab can reach.
+    for (QWidget* child : d.dialog.findChildren<QWidget*>()) {
+        if (child->window() == &d.dialog && (child->focusPolicy() & Qt::TabFocus))
+            QVERIFY2(ring.contains(child), qPrintable(child->objectName()));
+    }
 }
 
 QTEST_MAIN(FixtureManagerDialogTest)

@@ -18,10 +18,12 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -80,6 +82,15 @@ private slots:
     void groupStructureMenus();
     void failingDatabaseIsReported_data();
     void failingDatabaseIsReported();
+    void addsSeveralFixturesAtOnce();
+    void dropsFixturesOntoAGroup_data();
+    void dropsFixturesOntoAGroup();
+    void addedItemStaysInSightWhileSearching_data();
+    void addedItemStaysInSightWhileSearching();
+    void removingKeepsTheTreeAsItWas_data();
+    void removingKeepsTheTreeAsItWas();
+    void deleteKeyRemovesFromTheTree_data();
+    void deleteKeyRemovesFromTheTree();
 
 private:
     void openDialog();
@@ -103,6 +114,13 @@ private:
     // The database, read anew, holds what the tree shows.
     bool storedAsShown() const;
     QString currentPath() const;
+    // The selected rows of the tree, as currentPath names them, in tree order.
+    QStringList selectedPaths() const;
+    // Selects the fixtures of the groups tab's list, as with Ctrl and clicks.
+    void selectFixtures(const QStringList& names) const;
+    // Drags the fixtures from that list over the tree row and drops them
+    // there; whether the tree took the move and the drop.
+    QPair<bool, bool> dragAndDrop(const QStringList& names, const QString& target) const;
 
     std::unique_ptr<QTemporaryDir> userFolder_;
     std::unique_ptr<TestDatabase> db_;
@@ -147,9 +165,9 @@ void GroupOperationsTest::openDialog()
     const int count = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
     // The candidates need their uuids, which come with the details.
     QVERIFY(QTest::qWaitFor([&] {
-        if (fixtures->rowCount() != count + 1)
+        if (fixtures->rowCount() != count)
             return false;
-        for (int row = 1; row <= count; ++row) {
+        for (int row = 0; row < count; ++row) {
             if (fixtures->index(row, FixtureViewModel::UuidColumn).data().toString().isEmpty())
                 return false;
         }
@@ -228,6 +246,50 @@ QString GroupOperationsTest::currentPath() const
         return QString();
     const QString text = current.sibling(current.row(), 0).data().toString();
     return current.parent().isValid() ? current.parent().data().toString() + QLatin1Char('/') + text : text;
+}
+
+QStringList GroupOperationsTest::selectedPaths() const
+{
+    QModelIndexList rows = tree()->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [this](const QModelIndex& a, const QModelIndex& b) {
+        return tree()->visualRect(a).top() < tree()->visualRect(b).top();
+    });
+    QStringList paths;
+    for (const QModelIndex& row : qAsConst(rows))
+        paths << (row.parent().isValid() ? row.parent().data().toString() + QLatin1Char('/') : QString())
+                + row.data().toString();
+    return paths;
+}
+
+void GroupOperationsTest::selectFixtures(const QStringList& names) const
+{
+    widget<QTabWidget>("tabWidgetFixturesGroups")->setCurrentWidget(widget<QWidget>("tabAvailableFixtures"));
+    auto* list = widget<QListView>("listViewAvailableFixtures2");
+    list->clearSelection();
+    for (const QString& name : names) {
+        const QModelIndex found =
+            list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0);
+        QVERIFY2(found.isValid(), qPrintable(name));
+        list->selectionModel()->setCurrentIndex(found, QItemSelectionModel::Select);
+    }
+}
+
+QPair<bool, bool> GroupOperationsTest::dragAndDrop(const QStringList& names, const QString& target) const
+{
+    selectFixtures(names);
+    auto* list = widget<QListView>("listViewAvailableFixtures2");
+    const std::unique_ptr<QMimeData> data(list->model()->mimeData(list->selectionModel()->selectedIndexes()));
+    if (!data)
+        return { false, false };
+    QWidget* viewport = tree()->viewport();
+    const QPoint position = tree()->visualRect(treeItem(target)).center();
+    QDragEnterEvent enter(position, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(position, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(position, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return { move.isAccepted(), drop.isAccepted() };
 }
 
 void GroupOperationsTest::addsToGroup_data()
@@ -344,7 +406,7 @@ void GroupOperationsTest::groupNeverJoinsAGroupItContains()
     selectInTree(target);
     QPushButton* add = button("pushButtonAddToGroup");
     QVERIFY(!add->isEnabled());
-    QCOMPARE(add->toolTip(), QStringLiteral("Add the item to the currently selected group.\n\n") + cycle);
+    QCOMPARE(add->toolTip(), QStringLiteral("Add the item to the currently selected group. (Ctrl+R)\n\n") + cycle);
     const QStringList before = shownGroups();
 
     WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
@@ -728,6 +790,218 @@ void GroupOperationsTest::failingDatabaseIsReported()
     QCOMPARE(box.value(0), QStringLiteral("Error | ") + explanation);
     QVERIFY2(box.value(1).startsWith(QStringLiteral("Error:")) && box.value(1).size() > 6, qPrintable(box.value(1)));
     QCOMPARE(shownGroups(), before);
+}
+
+void GroupOperationsTest::addsSeveralFixturesAtOnce()
+{
+    openDialog();
+    // Gamma holds Jig and Clamp 1 already.
+    selectFixtures({ "Vise", "Jig", "Clamp 2" });
+    selectInTree(QStringLiteral("Gamma"));
+    QVERIFY(button("pushButtonAddToGroup")->isEnabled());
+    button("pushButtonAddToGroup")->click();
+
+    QVERIFY(shownGroups().contains(QStringLiteral("Gamma: #Jig, #Clamp 1, #Clamp 2, #Vise")));
+    QVERIFY(storedAsShown());
+    QCOMPARE(selectedPaths(), (QStringList { "Gamma/Clamp 2", "Gamma/Vise" }));
+    QCOMPARE(currentPath(), QStringLiteral("Gamma/Vise"));
+    // Nothing of the selection is left to add.
+    selectInTree(QStringLiteral("Gamma"));
+    QVERIFY(!button("pushButtonAddToGroup")->isEnabled());
+}
+
+void GroupOperationsTest::dropsFixturesOntoAGroup_data()
+{
+    QTest::addColumn<QStringList>("dragged");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("mayEditGroups");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("onto an empty group") << QStringList { "Jig", "Vise" } << "Empty" << true << "Empty: #Jig, #Vise"
+                                         << QStringList { "Empty/Jig", "Empty/Vise" };
+    QTest::newRow("onto a member: into its group, without what it holds")
+        << QStringList { "Clamp 1", "Jig", "Vise" } << "Beta/Clamp 1" << true
+        << "Beta: #Clamp 2, #Clamp 1, identno=ID-7, #Jig, #Vise" << QStringList { "Beta/Jig", "Beta/Vise" };
+    QTest::newRow("nothing new for the group") << QStringList { "Jig" } << "Gamma" << true << "" << QStringList();
+    QTest::newRow("without the right to edit groups")
+        << QStringList { "Jig" } << "Empty" << false << "" << QStringList();
+}
+
+void GroupOperationsTest::dropsFixturesOntoAGroup()
+{
+    QFETCH(QStringList, dragged);
+    QFETCH(QString, target);
+    QFETCH(bool, mayEditGroups);
+    QFETCH(QString, group);
+    QFETCH(QStringList, selected);
+    if (!mayEditGroups)
+        quintel::uad::setFacts(true, 0, 1);
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    const QStringList before = shownGroups();
+
+    const QPair<bool, bool> accepted = dragAndDrop(dragged, target);
+    QCOMPARE(accepted.first, !group.isEmpty());
+    QCOMPARE(accepted.second, !group.isEmpty());
+
+    if (group.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(shownGroups(), before);
+        return;
+    }
+    QTRY_VERIFY(shownGroups().contains(group));
+    QVERIFY(storedAsShown());
+    QTRY_COMPARE(selectedPaths(), selected);
+    QCOMPARE(currentPath(), selected.constLast());
+}
+
+void GroupOperationsTest::addedItemStaysInSightWhileSearching_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a fixture by the button") << "button"
+                                             << "Beta: #Clamp 2, #Clamp 1, #Jig";
+    QTest::newRow("a fixture dropped") << "drop"
+                                       << "Beta: #Clamp 2, #Clamp 1, #Jig";
+    QTest::newRow("a new group") << "group"
+                                 << "Delta: ";
+    QTest::newRow("a filter") << "filter"
+                              << "Beta: #Clamp 2, #Clamp 1, name=Vise";
+}
+
+void GroupOperationsTest::addedItemStaysInSightWhileSearching()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    auto* search = widget<QLineEdit>("lineEditSearch");
+    QTest::keyClicks(search, QStringLiteral("clamp"));
+    selectInTree(QStringLiteral("Beta/Clamp 1"));
+    WindowHandler handler([](QWidget* window) {
+        if (auto* input = qobject_cast<QInputDialog*>(window)) {
+            input->setTextValue(QStringLiteral("Delta"));
+            input->accept();
+        } else if (qobject_cast<AddFilterDialog*>(window)) {
+            defineFilter(window, QStringLiteral("name"), QStringLiteral("Vise"));
+        }
+    });
+    QString added;
+    if (how == QLatin1String("button")) {
+        selectFixtures({ "Jig" });
+        button("pushButtonAddToGroup")->click();
+        added = QStringLiteral("Beta/Jig");
+    } else if (how == QLatin1String("drop")) {
+        QVERIFY(dragAndDrop({ "Jig" }, QStringLiteral("Beta")).second);
+        added = QStringLiteral("Beta/Jig");
+    } else if (how == QLatin1String("group")) {
+        button("pushButtonAddGroup")->click();
+        added = QStringLiteral("Delta");
+    } else {
+        button("pushButtonAddFilter")->click();
+        added = QStringLiteral("Beta/name = Vise");
+    }
+
+    QTRY_COMPARE(currentPath(), added);
+    // The search stays, and so does the new item, until the search changes.
+    QCOMPARE(search->text(), QStringLiteral("clamp"));
+    QTRY_VERIFY(shownGroups().contains(shown));
+    QVERIFY(tree()->selectionModel()->isSelected(tree()->currentIndex()));
+    QVERIFY(tree()->viewport()->rect().intersects(tree()->visualRect(tree()->currentIndex())));
+    QTest::keyClick(search, Qt::Key_Backspace);
+    QVERIFY(!treeItem(added).isValid());
+}
+
+void GroupOperationsTest::removingKeepsTheTreeAsItWas_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("a member") << "Gamma/Jig"
+                              << "Gamma/Clamp 1";
+    QTest::newRow("the last member") << "Gamma/Clamp 1"
+                                     << "Gamma/Jig";
+    QTest::newRow("a group") << "Empty"
+                             << "Gamma";
+}
+
+void GroupOperationsTest::removingKeepsTheTreeAsItWas()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, next);
+    // Enough groups that the tree scrolls.
+    for (int group = 1; group <= 12; ++group)
+        db_->add(db_->group(QStringLiteral("Zeta %1").arg(group, 2, 10, QLatin1Char('0')).toStdString()), "id",
+                 db_->id(QStringLiteral("Jig")));
+    db_->commit();
+    openDialog();
+    dialog_->resize(900, 500);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    tree()->collapse(treeItem(QStringLiteral("Alpha")));
+    tree()->collapse(treeItem(QStringLiteral("Zeta 03")));
+    QScrollBar* scrollBar = tree()->verticalScrollBar();
+    QVERIFY(scrollBar->maximum() > 4);
+    scrollBar->setValue(3);
+    selectInTree(item);
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("Delete")));
+    button(item.contains(QLatin1Char('/')) ? "pushButtonRemoveFromGroup" : "pushButtonDeleteGroup")->click();
+
+    QVERIFY(!treeItem(item).isValid());
+    QCOMPARE(currentPath(), next);
+    // Also after the tree has been rebuilt on the next pass of the event loop.
+    QTest::qWait(20);
+    QCOMPARE(scrollBar->value(), 3);
+    QCOMPARE(currentPath(), next);
+    QStringList collapsed;
+    for (int row = 0; row < tree()->model()->rowCount(); ++row) {
+        const QModelIndex group = tree()->model()->index(row, 0);
+        if (!tree()->isExpanded(group))
+            collapsed << group.data().toString();
+    }
+    QCOMPARE(collapsed, (QStringList { "Alpha", "Zeta 03" }));
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::deleteKeyRemovesFromTheTree_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("mayEditGroups");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("gone");
+    const QString question = QStringLiteral("Confirmation required | Please confirm the deletion of group \"Gamma\".");
+    QTest::newRow("a member, without asking") << "Gamma/Jig" << true << QStringList() << "Gamma/Jig";
+    QTest::newRow("a group, once confirmed") << "Gamma" << true << QStringList { question } << "Gamma";
+    QTest::newRow("nothing without the right") << "Gamma/Jig" << false << QStringList() << "";
+}
+
+void GroupOperationsTest::deleteKeyRemovesFromTheTree()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, mayEditGroups);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, gone);
+    if (!mayEditGroups)
+        quintel::uad::setFacts(true, 0, 1);
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    selectInTree(item);
+    tree()->setFocus();
+    const QStringList before = shownGroups();
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("Delete")));
+    QTest::keyClick(tree(), Qt::Key_Delete);
+    QCOMPARE(handler.seen(), asked);
+    if (gone.isEmpty())
+        QCOMPARE(shownGroups(), before);
+    else
+        QVERIFY(!treeItem(gone).isValid());
+    QVERIFY(storedAsShown());
 }
 
 QTEST_MAIN(GroupOperationsTest)

@@ -42,7 +42,7 @@ private:
     // The module loaded as the host loads it: by file, its entry points resolved by name.
     CommandModule module_ { QStringLiteral(FM_MODULE_PATH) };
     QTemporaryDir folder_;
-    // The empty row and one row per fixture.
+    // One row per fixture; the list does not show the empty row.
     int fixtureRows_ = 0;
 };
 
@@ -55,7 +55,7 @@ void LoggedInRunTest::initTestCase()
     mdbdemo::Options options;
     options.fixtures = 40;
     options.groups = 4;
-    fixtureRows_ = 1 + mdbdemo::writeDemo(database, options).fixtures;
+    fixtureRows_ = mdbdemo::writeDemo(database, options).fixtures;
     quintel::commands::registerFixtureCommands();
     quintel::uad::setFacts(true, 1, 1);
     QString error;
