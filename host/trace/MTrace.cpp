@@ -22,12 +22,19 @@ std::atomic<int>& level()
     return value;
 }
 
+struct OpenFile
+{
+    std::unique_ptr<QFile> file;
+    qint64 size = 0;
+};
+
 struct Sink
 {
     QMutex mutex;
     quintel::trace::CaptureHook hook;
+    quintel::trace::Rotation rotation;
     // Kept open between lines; reopened when the user folder changes.
-    std::map<QString, std::unique_ptr<QFile>> files;
+    std::map<QString, OpenFile> files;
 };
 
 Sink& sink()
@@ -57,6 +64,21 @@ QString vformat(const char* format, va_list args)
     return QString::fromLocal8Bit(buffer.data(), size);
 }
 
+// The full file becomes "<name>.1", the earlier ones move up by one, and the
+// oldest beyond `keep` goes. With nothing to keep the file simply starts anew.
+void rotate(const QString& path, int keep)
+{
+    const auto numbered = [&path](int n) { return QStringLiteral("%1.%2").arg(path).arg(n); };
+    if (keep <= 0) {
+        QFile::remove(path);
+        return;
+    }
+    QFile::remove(numbered(keep));
+    for (int n = keep - 1; n >= 1; --n)
+        QFile::rename(numbered(n), numbered(n + 1));
+    QFile::rename(path, numbered(1));
+}
+
 void write(quintel::trace::Line line, const QString& fileName)
 {
     line.time = QDateTime::currentDateTimeUtc();
@@ -67,17 +89,26 @@ void write(quintel::trace::Line line, const QString& fileName)
                              .arg(line.line)
                              .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16)
                              .arg(line.text);
+    const QByteArray bytes = text.toUtf8();
     const QString path = QDir(quintel::user::userFolder()).filePath(fileName);
     QMutexLocker locker(&sink().mutex);
-    std::unique_ptr<QFile>& file = sink().files[fileName];
-    if (!file || file->fileName() != path) {
-        file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::Append | QIODevice::Text))
-            file.reset();
+    OpenFile& open = sink().files[fileName];
+    if (open.file && open.file->fileName() == path && open.size > 0
+        && open.size + bytes.size() > sink().rotation.maxBytes) {
+        open.file.reset();
+        rotate(path, sink().rotation.keep);
     }
-    if (file) {
-        file->write(text.toUtf8());
-        file->flush();
+    if (!open.file || open.file->fileName() != path) {
+        open.file = std::make_unique<QFile>(path);
+        if (open.file->open(QIODevice::Append | QIODevice::Text))
+            open.size = open.file->size();
+        else
+            open.file.reset();
+    }
+    if (open.file) {
+        open.file->write(bytes);
+        open.file->flush();
+        open.size += bytes.size();
     }
     if (sink().hook)
         sink().hook(line);
@@ -135,6 +166,18 @@ int masterLevel()
 void setMasterLevel(int value)
 {
     level().store(value);
+}
+
+Rotation rotation()
+{
+    QMutexLocker locker(&sink().mutex);
+    return sink().rotation;
+}
+
+void setRotation(const Rotation& rotation)
+{
+    QMutexLocker locker(&sink().mutex);
+    sink().rotation = rotation;
 }
 
 void setCaptureHook(CaptureHook hook)

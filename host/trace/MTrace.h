@@ -25,7 +25,9 @@ void _MErrLog_Add(const char* format, ...) QUINTEL_PRINTF_FORMAT(1, 2);
 namespace quintel::trace {
 
 // Lines go to trace.log and error.log in the user folder, stamped in UTC (local
-// time would cost a time-zone lookup per line).
+// time would cost a time-zone lookup per line). A file that would grow beyond
+// the rotation's size is renamed to "<name>.1" (the earlier ones to ".2", ".3",
+// ...; the oldest beyond the number kept is deleted) and a new one begins.
 struct Line
 {
     enum Kind { Trace, ErrorLog };
@@ -42,6 +44,14 @@ struct Line
 // environment variable QUINTEL_TRACE_LEVEL, else 2 (failures only).
 int masterLevel();
 void setMasterLevel(int level);
+
+struct Rotation
+{
+    qint64 maxBytes = 5 * 1024 * 1024;
+    int keep = 3;
+};
+Rotation rotation();
+void setRotation(const Rotation& rotation);
 
 // Sees every line as it is written, from the writing thread and under the
 // service's lock (so it must not trace); for tests.

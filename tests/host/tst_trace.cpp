@@ -1,0 +1,108 @@
+#include "MTrace.h"
+#include "Quinteluser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Writes one trace line of the given text, as the module's trace pattern does.
+void trace(const char* text)
+{
+    if (_MTrace_Location(__FILE__, __LINE__, "default", 2))
+        _MTrace_Always("%s", text);
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TraceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void filesRotateAtTheirSizeKeepingTheNewest();
+    void aLineLongerThanTheLimitIsStillWritten();
+    void nothingKeptStartsTheFileAnew();
+
+private:
+    QString path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    quintel::trace::Rotation defaults_;
+};
+
+void TraceTest::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    quintel::user::setUserFolder(folder_->path());
+    quintel::trace::setMasterLevel(2);
+    defaults_ = quintel::trace::rotation();
+}
+
+void TraceTest::cleanup()
+{
+    quintel::trace::setRotation(defaults_);
+}
+
+void TraceTest::filesRotateAtTheirSizeKeepingTheNewest()
+{
+    QCOMPARE(defaults_.maxBytes, 5 * 1024 * 1024);
+    QCOMPARE(defaults_.keep, 3);
+    quintel::trace::setRotation({ 1000, 2 });
+
+    for (int i = 0; i < 60; ++i)
+        trace(qPrintable(QStringLiteral("line %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(40, QLatin1Char('x')))));
+    _MErrLog_Location(0, __FILE__, __LINE__);
+    _MErrLog_Add("%s", "one entry");
+
+    for (const char* name : { "trace.log", "trace.log.1", "trace.log.2" }) {
+        QVERIFY2(QFile::exists(path(QLatin1String(name))), name);
+        QVERIFY2(QFileInfo(path(QLatin1String(name))).size() <= 1000, name);
+    }
+    QVERIFY(!QFile::exists(path(QStringLiteral("trace.log.3"))));
+    QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("line 59"));
+    // The numbered files hold earlier lines, the higher the number the older.
+    const QByteArray first = contents(path(QStringLiteral("trace.log.1")));
+    const QByteArray second = contents(path(QStringLiteral("trace.log.2")));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+    QVERIFY(second.mid(second.lastIndexOf("line ") + 5, 2) < first.mid(first.indexOf("line ") + 5, 2));
+    // Each file rotates on its own.
+    QVERIFY(contents(path(QStringLiteral("error.log"))).contains("one entry"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("error.log.1"))));
+}
+
+void TraceTest::aLineLongerThanTheLimitIsStillWritten()
+{
+    quintel::trace::setRotation({ 10, 3 });
+    trace("a line well beyond ten bytes");
+    trace("and another");
+
+    QVERIFY(contents(path(QStringLiteral("trace.log.1"))).contains("a line well beyond ten bytes"));
+    QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("and another"));
+}
+
+void TraceTest::nothingKeptStartsTheFileAnew()
+{
+    quintel::trace::setRotation({ 10, 0 });
+    trace("first");
+    trace("second");
+
+    QVERIFY(!contents(path(QStringLiteral("trace.log"))).contains("first"));
+    QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("second"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("trace.log.1"))));
+}
+
+QTEST_GUILESS_MAIN(TraceTest)
+#include "tst_trace.moc"
