@@ -172,7 +172,11 @@ void AddFilterDialog::setFilter(const CXmlDB::Member& filter)
         ui_->pushButton_ExtraOptions->setChecked(true);
         ui_->textEdit_Query->setPlainText(value);
         selectTemplateOnFocus_ = false;
+    } else {
+        return;
     }
+    // Only a new filter is added; an existing one is edited.
+    setWindowTitle(tr("Edit filter.txt"));
 }
 
 void AddFilterDialog::previewFilter()

@@ -51,6 +51,10 @@
         <source>The query cannot be run, so the filter cannot be saved..txt</source>
         <translation>Die Abfrage lässt sich nicht ausführen, daher kann der Filter nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Edit filter.txt</source>
+        <translation>Filter bearbeiten</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>
@@ -117,7 +121,7 @@
     </message>
     <message>
         <source>Shows available fixtures and their details..tooltip</source>
-        <translation>Zeigt die verfügbaren Vorrichtungen und ihre Details.</translation>
+        <translation>Die verfügbaren Vorrichtungen und ihre Details anzeigen.</translation>
     </message>
     <message>
         <source>Available fixtures.txt</source>
@@ -129,7 +133,7 @@
     </message>
     <message>
         <source>Available fixtures.tooltip</source>
-        <translation>Verfügbare Vorrichtungen</translation>
+        <translation>Eine der verfügbaren Vorrichtungen auswählen.</translation>
     </message>
     <message>
         <source>Name:.txt</source>
@@ -169,7 +173,7 @@
     </message>
     <message>
         <source>broken.txt</source>
-        <translation>defekt</translation>
+        <translation>Defekt</translation>
     </message>
     <message>
         <source>Image:.txt</source>
@@ -177,15 +181,15 @@
     </message>
     <message>
         <source>Create a new fixture..tooltip</source>
-        <translation>Legt eine neue Vorrichtung an.</translation>
+        <translation>Eine neue Vorrichtung anlegen.</translation>
     </message>
     <message>
         <source>Delete the selected fixture.tooltip</source>
-        <translation>Die ausgewählte Vorrichtung löschen</translation>
+        <translation>Die ausgewählte Vorrichtung löschen.</translation>
     </message>
     <message>
         <source>Loads the selected fixture..tooltip</source>
-        <translation>Lädt die ausgewählte Vorrichtung.</translation>
+        <translation>Die ausgewählte Vorrichtung laden.</translation>
     </message>
     <message>
         <source>Calibrate the fixture..tooltip</source>
@@ -193,7 +197,7 @@
     </message>
     <message>
         <source>Opens the dialog to inspect the database structure of the selected item..tooltip</source>
-        <translation>Öffnet den Dialog, der die Datenbankstruktur des ausgewählten Elements zeigt.</translation>
+        <translation>Die Datenbankstruktur der ausgewählten Vorrichtung untersuchen.</translation>
     </message>
     <message>
         <source>Fixture groups.txt</source>
@@ -205,7 +209,7 @@
     </message>
     <message>
         <source>Shows available fixtures..tooltip</source>
-        <translation>Zeigt die verfügbaren Vorrichtungen.</translation>
+        <translation>Die verfügbaren Vorrichtungen anzeigen.</translation>
     </message>
     <message>
         <source>Groups.txt</source>
@@ -213,15 +217,15 @@
     </message>
     <message>
         <source>Shows the fixture group overview..tooltip</source>
-        <translation>Zeigt die Übersicht der Vorrichtungsgruppen.</translation>
+        <translation>Eine Übersicht der Vorrichtungsgruppen anzeigen.</translation>
     </message>
     <message>
         <source>Available fixture groups..tooltip</source>
-        <translation>Verfügbare Vorrichtungsgruppen.</translation>
+        <translation>Eine der verfügbaren Vorrichtungsgruppen auswählen.</translation>
     </message>
     <message>
         <source>Enter a search item.tooltip</source>
-        <translation>Einen Suchbegriff eingeben</translation>
+        <translation>Einen Suchbegriff eingeben.</translation>
     </message>
     <message>
         <source>Search....txt</source>
@@ -229,31 +233,31 @@
     </message>
     <message>
         <source>Shows fixture groups and their elements..tooltip</source>
-        <translation>Zeigt die Vorrichtungsgruppen und ihre Elemente.</translation>
+        <translation>Die Vorrichtungsgruppen und ihre Elemente anzeigen.</translation>
     </message>
     <message>
         <source>Add the item to the currently selected group..tooltip</source>
-        <translation>Fügt das Element der ausgewählten Gruppe hinzu.</translation>
+        <translation>Das Element der ausgewählten Gruppe hinzufügen.</translation>
     </message>
     <message>
         <source>Removes the selected item from the group.tooltip</source>
-        <translation>Entfernt das ausgewählte Element aus der Gruppe</translation>
+        <translation>Das ausgewählte Element aus seiner Gruppe entfernen.</translation>
     </message>
     <message>
         <source>Opens the dialog for adding a fixture group.tooltip</source>
-        <translation>Öffnet den Dialog zum Anlegen einer Vorrichtungsgruppe</translation>
+        <translation>Eine Vorrichtungsgruppe anlegen.</translation>
     </message>
     <message>
         <source>Deletes the fixture group.tooltip</source>
-        <translation>Löscht die Vorrichtungsgruppe</translation>
+        <translation>Die ausgewählte Vorrichtungsgruppe löschen.</translation>
     </message>
     <message>
         <source>Opens the dialog for defining a fixture filter.tooltip</source>
-        <translation>Öffnet den Dialog zum Festlegen eines Vorrichtungsfilters</translation>
+        <translation>Der ausgewählten Gruppe einen Filter hinzufügen.</translation>
     </message>
     <message>
         <source>Opens the dialog for editing the selected filter.tooltip</source>
-        <translation>Öffnet den Dialog zum Bearbeiten des ausgewählten Filters</translation>
+        <translation>Den ausgewählten Filter bearbeiten.</translation>
     </message>
     <message>
         <source>Move the item up..tooltip</source>
@@ -269,7 +273,7 @@
     </message>
     <message>
         <source>Unloads the fixture..tooltip</source>
-        <translation>Entlädt die Vorrichtung.</translation>
+        <translation>Die aktive Vorrichtung entladen.</translation>
     </message>
     <message>
         <source>The fixtures could not be loaded..txt</source>
@@ -285,7 +289,7 @@
     </message>
     <message>
         <source>Error:.txt</source>
-        <translation>Fehler:</translation>
+        <translation>Fehler: </translation>
     </message>
     <message>
         <source>Your account lacks permission required for this operation..txt</source>
@@ -414,7 +418,7 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
-        <translation>Beim Abrufen der Informationen zur Vorrichtung &quot;%1&quot; ist ein Fehler aufgetreten</translation>
+        <translation>Beim Lesen der Details der Vorrichtung &quot;%1&quot; ist ein Fehler aufgetreten.</translation>
     </message>
 </context>
 <context>
@@ -477,7 +481,7 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>The fixture list could not be updated.txt</source>
-        <translation>Die Vorrichtungsliste konnte nicht aktualisiert werden</translation>
+        <translation>Die Vorrichtungsliste konnte nicht aktualisiert werden.</translation>
     </message>
     <message>
         <source>The fixture information could not be updated..txt</source>
@@ -501,7 +505,7 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
-        <translation>Beim Abrufen der Informationen zur Vorrichtung &quot;%1&quot; ist ein Fehler aufgetreten</translation>
+        <translation>Beim Lesen der Details der Vorrichtung &quot;%1&quot; ist ein Fehler aufgetreten.</translation>
     </message>
 </context>
 <context>

@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Ok.txt</source>
-        <translation>Ok</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel.txt</source>
@@ -50,6 +50,10 @@
     <message>
         <source>The query cannot be run, so the filter cannot be saved..txt</source>
         <translation>The query cannot be run, so the filter cannot be saved.</translation>
+    </message>
+    <message>
+        <source>Edit filter.txt</source>
+        <translation>Edit filter</translation>
     </message>
 </context>
 <context>
@@ -117,7 +121,7 @@
     </message>
     <message>
         <source>Shows available fixtures and their details..tooltip</source>
-        <translation>Shows available fixtures and their details.</translation>
+        <translation>Show the available fixtures and their details.</translation>
     </message>
     <message>
         <source>Available fixtures.txt</source>
@@ -129,7 +133,7 @@
     </message>
     <message>
         <source>Available fixtures.tooltip</source>
-        <translation>Available fixtures</translation>
+        <translation>Select one of the available fixtures.</translation>
     </message>
     <message>
         <source>Name:.txt</source>
@@ -169,7 +173,7 @@
     </message>
     <message>
         <source>broken.txt</source>
-        <translation>broken</translation>
+        <translation>Broken</translation>
     </message>
     <message>
         <source>Image:.txt</source>
@@ -181,11 +185,11 @@
     </message>
     <message>
         <source>Delete the selected fixture.tooltip</source>
-        <translation>Delete the selected fixture</translation>
+        <translation>Delete the selected fixture.</translation>
     </message>
     <message>
         <source>Loads the selected fixture..tooltip</source>
-        <translation>Loads the selected fixture.</translation>
+        <translation>Load the selected fixture.</translation>
     </message>
     <message>
         <source>Calibrate the fixture..tooltip</source>
@@ -193,7 +197,7 @@
     </message>
     <message>
         <source>Opens the dialog to inspect the database structure of the selected item..tooltip</source>
-        <translation>Opens the dialog to inspect the database structure of the selected item.</translation>
+        <translation>Inspect the database structure of the selected fixture.</translation>
     </message>
     <message>
         <source>Fixture groups.txt</source>
@@ -205,7 +209,7 @@
     </message>
     <message>
         <source>Shows available fixtures..tooltip</source>
-        <translation>Shows available fixtures.</translation>
+        <translation>Show the available fixtures.</translation>
     </message>
     <message>
         <source>Groups.txt</source>
@@ -213,15 +217,15 @@
     </message>
     <message>
         <source>Shows the fixture group overview..tooltip</source>
-        <translation>Shows the fixture group overview.</translation>
+        <translation>Show an overview of the fixture groups.</translation>
     </message>
     <message>
         <source>Available fixture groups..tooltip</source>
-        <translation>Available fixture groups.</translation>
+        <translation>Select one of the available fixture groups.</translation>
     </message>
     <message>
         <source>Enter a search item.tooltip</source>
-        <translation>Enter a search item</translation>
+        <translation>Enter a search term.</translation>
     </message>
     <message>
         <source>Search....txt</source>
@@ -229,7 +233,7 @@
     </message>
     <message>
         <source>Shows fixture groups and their elements..tooltip</source>
-        <translation>Shows fixture groups and their elements.</translation>
+        <translation>Show the fixture groups and their elements.</translation>
     </message>
     <message>
         <source>Add the item to the currently selected group..tooltip</source>
@@ -237,23 +241,23 @@
     </message>
     <message>
         <source>Removes the selected item from the group.tooltip</source>
-        <translation>Removes the selected item from the group</translation>
+        <translation>Remove the selected item from its group.</translation>
     </message>
     <message>
         <source>Opens the dialog for adding a fixture group.tooltip</source>
-        <translation>Opens the dialog for adding a fixture group</translation>
+        <translation>Add a fixture group.</translation>
     </message>
     <message>
         <source>Deletes the fixture group.tooltip</source>
-        <translation>Deletes the fixture group</translation>
+        <translation>Delete the selected fixture group.</translation>
     </message>
     <message>
         <source>Opens the dialog for defining a fixture filter.tooltip</source>
-        <translation>Opens the dialog for defining a fixture filter</translation>
+        <translation>Add a filter to the selected group.</translation>
     </message>
     <message>
         <source>Opens the dialog for editing the selected filter.tooltip</source>
-        <translation>Opens the dialog for editing the selected filter</translation>
+        <translation>Edit the selected filter.</translation>
     </message>
     <message>
         <source>Move the item up..tooltip</source>
@@ -269,7 +273,7 @@
     </message>
     <message>
         <source>Unloads the fixture..tooltip</source>
-        <translation>Unloads the fixture.</translation>
+        <translation>Unload the active fixture.</translation>
     </message>
     <message>
         <source>The fixtures could not be loaded..txt</source>
@@ -285,7 +289,7 @@
     </message>
     <message>
         <source>Error:.txt</source>
-        <translation>Error:</translation>
+        <translation>Error: </translation>
     </message>
     <message>
         <source>Your account lacks permission required for this operation..txt</source>
@@ -299,7 +303,7 @@
         <source>No image selected.
 Click this button to select an image.txt</source>
         <translation>No image selected.
-Click this button to select an image</translation>
+Click this button to select an image.</translation>
     </message>
     <message>
         <source>The fixture could not be loaded..txt</source>
@@ -414,7 +418,7 @@ Click this button to select an image</translation>
     </message>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
-        <translation>An error ocurred while retrieving informations about fixture &quot;%1&quot;</translation>
+        <translation>An error occurred while reading the details of fixture &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -477,7 +481,7 @@ Click this button to select an image</translation>
     </message>
     <message>
         <source>The fixture list could not be updated.txt</source>
-        <translation>The fixture list could not be updated</translation>
+        <translation>The fixture list could not be updated.</translation>
     </message>
     <message>
         <source>The fixture information could not be updated..txt</source>
@@ -501,7 +505,7 @@ Click this button to select an image</translation>
     </message>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
-        <translation>An error ocurred while retrieving informations about fixture &quot;%1&quot;</translation>
+        <translation>An error occurred while reading the details of fixture &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>
@@ -645,7 +649,7 @@ Click this button to select an image</translation>
     </message>
     <message>
         <source>You have to login in order to use the fixture manager..txt</source>
-        <translation>You have to login in order to use the fixture manager.</translation>
+        <translation>You have to log in to use the fixture manager.</translation>
     </message>
 </context>
 </TS>

@@ -42,7 +42,7 @@
 namespace {
 
 const QString permissionMessage = QStringLiteral("Your account lacks permission required for this operation.");
-const QString noImageText = QStringLiteral("No image selected.\nClick this button to select an image");
+const QString noImageText = QStringLiteral("No image selected.\nClick this button to select an image.");
 
 // Stands in front of the host's script command: every run waits until the test
 // lets it pass, then runs the real script or throws something that is no
@@ -802,7 +802,7 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QCOMPARE(parts.size(), 3);
     QCOMPARE(parts.at(0), QStringLiteral("Error | Calibration failed."));
     QCOMPARE(parts.at(1),
-             QStringLiteral("Error:The calibration process was aborted, since an error occurred during the "
+             QStringLiteral("Error: The calibration process was aborted, since an error occurred during the "
                             "execution of the script."));
     QCOMPARE(parts.at(2), QStringLiteral("The probe did not touch the fixture."));
     QCOMPARE(d.text("labelDateCalibration"), shortDate(QDate(2020, 3, 1)));
@@ -813,7 +813,7 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     scriptGate_->pass();
     QTRY_VERIFY(d.dialog.isEnabled());
     QCOMPARE(handler.seen().value(1),
-             QStringLiteral("Error | Calibration failed.\n\nError:An unknown error occurred."));
+             QStringLiteral("Error | Calibration failed.\n\nError: An unknown error occurred."));
 
     scriptGate_->outcome = ScriptGate::RunScript;
     writeScript("calibrate 365\n");

@@ -369,7 +369,7 @@ void GroupOperationsTest::groupNeverJoinsItself()
     dialog_->addSelectedItemToGroup();
     QCOMPARE(handler.seen(),
              QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
-                                          "Error:A group must not contain itself.") });
+                                          "Error: A group must not contain itself.") });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
@@ -567,7 +567,7 @@ void GroupOperationsTest::movesMembers()
     const bool refused = item == QLatin1String("Alpha/identno = ID-7");
     QCOMPARE(handler.seen(),
              refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
-                                                    "Error:The group already contains this item.") }
+                                                    "Error: The group already contains this item.") }
                      : QStringList());
 }
 
@@ -677,7 +677,7 @@ void GroupOperationsTest::addsAndEditsFilters()
         defineFilter(window, kind, value);
     });
     filterButton->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Add filter") });
+    QCOMPARE(handler.seen(), QStringList { edit ? QStringLiteral("Edit filter") : QStringLiteral("Add filter") });
     if (edit)
         QCOMPARE(offered, CXmlDB::Member("identno", "ID-7"));
     QTRY_VERIFY(shownGroups().contains(group));
@@ -788,7 +788,7 @@ void GroupOperationsTest::failingDatabaseIsReported()
     QVERIFY(!handler.seen().isEmpty());
     const QStringList box = handler.seen().constLast().split(QStringLiteral("\n\n"));
     QCOMPARE(box.value(0), QStringLiteral("Error | ") + explanation);
-    QVERIFY2(box.value(1).startsWith(QStringLiteral("Error:")) && box.value(1).size() > 6, qPrintable(box.value(1)));
+    QVERIFY2(box.value(1).startsWith(QStringLiteral("Error: ")) && box.value(1).size() > 7, qPrintable(box.value(1)));
     QCOMPARE(shownGroups(), before);
 }
 

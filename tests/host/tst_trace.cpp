@@ -63,7 +63,8 @@ void TraceTest::filesRotateAtTheirSizeKeepingTheNewest()
     quintel::trace::setRotation({ 1000, 2 });
 
     for (int i = 0; i < 60; ++i)
-        trace(qPrintable(QStringLiteral("line %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(40, QLatin1Char('x')))));
+        trace(qPrintable(
+            QStringLiteral("line %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(40, QLatin1Char('x')))));
     _MErrLog_Location(0, __FILE__, __LINE__);
     _MErrLog_Add("%s", "one entry");
 

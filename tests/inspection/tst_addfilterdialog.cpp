@@ -159,6 +159,9 @@ void AddFilterDialogTest::opensWithTheFilterToEdit()
 
     QCOMPARE(::controls(dialog), controls);
     QCOMPARE(filterText(dialog.filter()), filter);
+    // A new filter is added, an existing one edited.
+    QCOMPARE(dialog.windowTitle(),
+             AddFilterDialog::tr(key == QLatin1String("id") || key.isEmpty() ? "Add filter.txt" : "Edit filter.txt"));
 }
 
 void AddFilterDialogTest::filterFollowsTheSelectedKind()

@@ -132,8 +132,7 @@ void EntryPointsTest::refusesWithoutLogin()
     QCOMPARE(module_.execGUI(mode), nullptr);
     QCOMPARE(answerer.boxes().size(), 1);
     QCOMPARE(answerer.boxes().constFirst().title, QStringLiteral("User control"));
-    QCOMPARE(answerer.boxes().constFirst().text,
-             QStringLiteral("You have to login in order to use the fixture manager."));
+    QCOMPARE(answerer.boxes().constFirst().text, QStringLiteral("You have to log in to use the fixture manager."));
     QCOMPARE(answerer.boxes().constFirst().icon, QMessageBox::Information);
     QCOMPARE(trace.texts(), QStringList { QStringLiteral("FixtureManager : Login failed.") });
     QCOMPARE(trace.lines().constFirst().level, 2);
