@@ -28,7 +28,7 @@ const char* const headerKeys[FixtureViewModel::ColumnCount] = {
 
 QString dateText(const QDate& date)
 {
-    return date.isValid() ? QLocale::system().toString(date, QLocale::ShortFormat) : QString();
+    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
 }
 
 QVariant columnValue(const Fixture& fixture, int column)

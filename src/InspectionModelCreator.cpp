@@ -3,6 +3,8 @@
 #include "Diagnostics.h"
 #include "EQuintelException.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QObject>
 #include <QStandardItem>
 
@@ -11,6 +13,36 @@ namespace {
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+// The database's own words for states and kinds, as the user reads them; an
+// unknown word is shown as it is.
+QString word(const std::string& value)
+{
+    static const std::pair<const char*, const char*> words[] = {
+        { "active", QT_TRANSLATE_NOOP("QObject", "Active.txt") },
+        { "inactive", QT_TRANSLATE_NOOP("QObject", "Inactive.txt") },
+        { "broken", QT_TRANSLATE_NOOP("QObject", "Broken.txt") },
+        { "undefined", QT_TRANSLATE_NOOP("QObject", "Undefined.txt") },
+        { "not calibrated", QT_TRANSLATE_NOOP("QObject", "Not calibrated.txt") },
+        { "calibrated", QT_TRANSLATE_NOOP("QObject", "Calibrated.txt") },
+        { "expired", QT_TRANSLATE_NOOP("QObject", "Expired.txt") },
+        { "unknown", QT_TRANSLATE_NOOP("QObject", "Unknown.txt") },
+        { "fixture", QT_TRANSLATE_NOOP("QObject", "Fixture.txt") },
+        { "group", QT_TRANSLATE_NOOP("QObject", "Group.txt") },
+    };
+    for (const auto& [databaseWord, key] : words) {
+        if (value == databaseWord)
+            return QObject::tr(key);
+    }
+    return fromUtf8(value);
+}
+
+// A date of the database in the user's language; a text that is no date stays.
+QString date(const std::string& value)
+{
+    const QDate parsed = QDate::fromString(fromUtf8(value), Qt::ISODate);
+    return parsed.isValid() ? QLocale().toString(parsed, QLocale::ShortFormat) : fromUtf8(value);
 }
 
 QString number(double value)
@@ -56,7 +88,7 @@ void InspectionModelCreator::visitGroup(const CCncDB_Elem::group::Ptr& group)
     auto* item = new QStandardItem(nameOrDefault(*group, QObject::tr("Nameless group.txt")));
     QList<QStandardItem*> lines;
     appendLine(lines, [&] { return QObject::tr("UUID=%1.txt").arg(fromUtf8(group->getId())); });
-    appendLine(lines, [&] { return QObject::tr("Type=%1.txt").arg(fromUtf8(group->getTypeId())); });
+    appendLine(lines, [&] { return QObject::tr("Type=%1.txt").arg(word(group->getTypeId())); });
     auto* resolved = new QStandardItem(QObject::tr("Group items(resolved).txt"));
     lines.append(resolved);
     item->appendRows(lines);
@@ -71,10 +103,10 @@ void InspectionModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixtu
     auto* item = new QStandardItem(statusIcon(fixture), nameOrDefault(*fixture, QObject::tr("Nameless fixture.txt")));
     QList<QStandardItem*> lines;
     appendLine(lines, [&] { return QObject::tr("UUID=%1.txt").arg(fromUtf8(fixture->getId())); });
-    appendLine(lines, [&] { return QObject::tr("Type=%1.txt").arg(fromUtf8(fixture->getTypeId())); });
+    appendLine(lines, [&] { return QObject::tr("Type=%1.txt").arg(word(fixture->getTypeId())); });
     appendLine(lines, [&] { return QObject::tr("Ident number=%1.txt").arg(fromUtf8(fixture->getIdentNo())); });
     appendLine(lines, [&] { return QObject::tr("Factory ID=%1.txt").arg(fromUtf8(fixture->getSerialNo())); });
-    appendLine(lines, [&] { return QObject::tr("Status=%1.txt").arg(fromUtf8(fixture->getStatus())); });
+    appendLine(lines, [&] { return QObject::tr("Status=%1.txt").arg(word(fixture->getStatus())); });
 
     auto* transformation = new QStandardItem(QObject::tr("Transformation.txt"));
     QList<QStandardItem*> values;
@@ -89,11 +121,9 @@ void InspectionModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixtu
 
     auto* calibration = new QStandardItem(QObject::tr("Calibration.txt"));
     values.clear();
-    appendLine(values,
-               [&] { return QObject::tr("Status=%1.txt").arg(fromUtf8(fixture->getCalibrationStatusString())); });
-    appendLine(values, [&] { return QObject::tr("Date=%1.txt").arg(fromUtf8(fixture->getCalibrationDate())); });
-    appendLine(values,
-               [&] { return QObject::tr("Expiration date=%1.txt").arg(fromUtf8(fixture->getExpirationDate())); });
+    appendLine(values, [&] { return QObject::tr("Status=%1.txt").arg(word(fixture->getCalibrationStatusString())); });
+    appendLine(values, [&] { return QObject::tr("Date=%1.txt").arg(date(fixture->getCalibrationDate())); });
+    appendLine(values, [&] { return QObject::tr("Expiration date=%1.txt").arg(date(fixture->getExpirationDate())); });
     calibration->appendRows(values);
     lines.append(calibration);
 

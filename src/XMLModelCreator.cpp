@@ -4,6 +4,7 @@
 #include "xmldb.h"
 
 #include <QHash>
+#include <QObject>
 #include <QStandardItem>
 
 namespace {
@@ -53,7 +54,18 @@ QIcon StandardItemModelCreator::statusIcon(const CCncDB_Elem::fixture::Ptr& fixt
 
 QString StandardItemModelCreator::filterText(const CXmlDB::Member& member)
 {
-    return fromLocal8Bit(member.first) + QStringLiteral(" = ") + fromLocal8Bit(member.second);
+    // The database's keys are no words for the user; an unknown one is shown as it is.
+    static const std::pair<const char*, const char*> labels[] = {
+        { "identno", QT_TRANSLATE_NOOP("QObject", "Ident number.txt") },
+        { "name", QT_TRANSLATE_NOOP("QObject", "Name.txt") },
+        { "xquery", QT_TRANSLATE_NOOP("QObject", "Query.txt") },
+    };
+    QString key = fromLocal8Bit(member.first);
+    for (const auto& [databaseKey, label] : labels) {
+        if (member.first == databaseKey)
+            key = QObject::tr(label);
+    }
+    return key + QStringLiteral(" = ") + fromLocal8Bit(member.second);
 }
 
 void StandardItemModelCreator::pushParent(QStandardItem* item)

@@ -24,7 +24,7 @@ public:
     explicit StandardItemModelCreator(std::shared_ptr<CXmlDB> database);
 
     QIcon statusIcon(const CCncDB_Elem::fixture::Ptr& fixture) const;
-    // "key = value"
+    // "key = value", with the label of a known key in the user's language.
     static QString filterText(const CXmlDB::Member& member);
 
 protected:

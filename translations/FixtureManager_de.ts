@@ -574,11 +574,11 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>UUID=%1.txt</source>
-        <translation>UUID=%1</translation>
+        <translation>UUID: %1</translation>
     </message>
     <message>
         <source>Type=%1.txt</source>
-        <translation>Typ=%1</translation>
+        <translation>Typ: %1</translation>
     </message>
     <message>
         <source>Group items(resolved).txt</source>
@@ -586,15 +586,15 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>Ident number=%1.txt</source>
-        <translation>Identnummer=%1</translation>
+        <translation>Identnummer: %1</translation>
     </message>
     <message>
         <source>Factory ID=%1.txt</source>
-        <translation>Werks-ID=%1</translation>
+        <translation>Werks-ID: %1</translation>
     </message>
     <message>
         <source>Status=%1.txt</source>
-        <translation>Status=%1</translation>
+        <translation>Status: %1</translation>
     </message>
     <message>
         <source>Transformation.txt</source>
@@ -602,27 +602,27 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>x=%1.txt</source>
-        <translation>x=%1</translation>
+        <translation>X: %1</translation>
     </message>
     <message>
         <source>y=%1.txt</source>
-        <translation>y=%1</translation>
+        <translation>Y: %1</translation>
     </message>
     <message>
         <source>z=%1.txt</source>
-        <translation>z=%1</translation>
+        <translation>Z: %1</translation>
     </message>
     <message>
         <source>Yaw=%1.txt</source>
-        <translation>Gieren=%1</translation>
+        <translation>Gieren: %1</translation>
     </message>
     <message>
         <source>Pitch=%1.txt</source>
-        <translation>Nicken=%1</translation>
+        <translation>Nicken: %1</translation>
     </message>
     <message>
         <source>Roll=%1.txt</source>
-        <translation>Rollen=%1</translation>
+        <translation>Rollen: %1</translation>
     </message>
     <message>
         <source>Calibration.txt</source>
@@ -630,11 +630,63 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>Date=%1.txt</source>
-        <translation>Datum=%1</translation>
+        <translation>Datum: %1</translation>
     </message>
     <message>
         <source>Expiration date=%1.txt</source>
-        <translation>Ablaufdatum=%1</translation>
+        <translation>Ablaufdatum: %1</translation>
+    </message>
+    <message>
+        <source>Active.txt</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <source>Inactive.txt</source>
+        <translation>Inaktiv</translation>
+    </message>
+    <message>
+        <source>Broken.txt</source>
+        <translation>Defekt</translation>
+    </message>
+    <message>
+        <source>Undefined.txt</source>
+        <translation>Undefiniert</translation>
+    </message>
+    <message>
+        <source>Not calibrated.txt</source>
+        <translation>Nicht kalibriert</translation>
+    </message>
+    <message>
+        <source>Calibrated.txt</source>
+        <translation>Kalibriert</translation>
+    </message>
+    <message>
+        <source>Expired.txt</source>
+        <translation>Abgelaufen</translation>
+    </message>
+    <message>
+        <source>Unknown.txt</source>
+        <translation>Unbekannt</translation>
+    </message>
+    <message>
+        <source>Fixture.txt</source>
+        <translation>Vorrichtung</translation>
+    </message>
+    <message>
+        <source>Group.txt</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Ident number.txt</source>
+        <translation>Identnummer</translation>
+    </message>
+    <message>
+        <source>Name.txt</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Query.txt</source>
+        <translation>Abfrage</translation>
     </message>
 </context>
 <context>

@@ -574,27 +574,27 @@ Click this button to select an image.</translation>
     </message>
     <message>
         <source>UUID=%1.txt</source>
-        <translation>UUID=%1</translation>
+        <translation>UUID: %1</translation>
     </message>
     <message>
         <source>Type=%1.txt</source>
-        <translation>Type=%1</translation>
+        <translation>Type: %1</translation>
     </message>
     <message>
         <source>Group items(resolved).txt</source>
-        <translation>Group items(resolved)</translation>
+        <translation>Group items (resolved)</translation>
     </message>
     <message>
         <source>Ident number=%1.txt</source>
-        <translation>Ident number=%1</translation>
+        <translation>Ident number: %1</translation>
     </message>
     <message>
         <source>Factory ID=%1.txt</source>
-        <translation>Factory ID=%1</translation>
+        <translation>Factory ID: %1</translation>
     </message>
     <message>
         <source>Status=%1.txt</source>
-        <translation>Status=%1</translation>
+        <translation>Status: %1</translation>
     </message>
     <message>
         <source>Transformation.txt</source>
@@ -602,27 +602,27 @@ Click this button to select an image.</translation>
     </message>
     <message>
         <source>x=%1.txt</source>
-        <translation>x=%1</translation>
+        <translation>X: %1</translation>
     </message>
     <message>
         <source>y=%1.txt</source>
-        <translation>y=%1</translation>
+        <translation>Y: %1</translation>
     </message>
     <message>
         <source>z=%1.txt</source>
-        <translation>z=%1</translation>
+        <translation>Z: %1</translation>
     </message>
     <message>
         <source>Yaw=%1.txt</source>
-        <translation>Yaw=%1</translation>
+        <translation>Yaw: %1</translation>
     </message>
     <message>
         <source>Pitch=%1.txt</source>
-        <translation>Pitch=%1</translation>
+        <translation>Pitch: %1</translation>
     </message>
     <message>
         <source>Roll=%1.txt</source>
-        <translation>Roll=%1</translation>
+        <translation>Roll: %1</translation>
     </message>
     <message>
         <source>Calibration.txt</source>
@@ -630,11 +630,63 @@ Click this button to select an image.</translation>
     </message>
     <message>
         <source>Date=%1.txt</source>
-        <translation>Date=%1</translation>
+        <translation>Date: %1</translation>
     </message>
     <message>
         <source>Expiration date=%1.txt</source>
-        <translation>Expiration date=%1</translation>
+        <translation>Expiration date: %1</translation>
+    </message>
+    <message>
+        <source>Active.txt</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inactive.txt</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>Broken.txt</source>
+        <translation>Broken</translation>
+    </message>
+    <message>
+        <source>Undefined.txt</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source>Not calibrated.txt</source>
+        <translation>Not calibrated</translation>
+    </message>
+    <message>
+        <source>Calibrated.txt</source>
+        <translation>Calibrated</translation>
+    </message>
+    <message>
+        <source>Expired.txt</source>
+        <translation>Expired</translation>
+    </message>
+    <message>
+        <source>Unknown.txt</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Fixture.txt</source>
+        <translation>Fixture</translation>
+    </message>
+    <message>
+        <source>Group.txt</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Ident number.txt</source>
+        <translation>Ident number</translation>
+    </message>
+    <message>
+        <source>Name.txt</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Query.txt</source>
+        <translation>Query</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "QuintaskGeneric.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 CommandModule::CommandModule(const QString& path)
@@ -15,7 +16,7 @@ bool resolve(QLibrary& library, const char* name, Function& function, QString* e
 {
     function = reinterpret_cast<Function>(library.resolve(name));
     if (!function && error)
-        *error = QObject::tr("The command module %1 has no entry point %2.")
+        *error = QCoreApplication::translate("CommandModule", "The command module %1 has no entry point %2.")
                      .arg(library.fileName(), QString::fromLatin1(name));
     return function != nullptr;
 }
@@ -26,12 +27,13 @@ bool CommandModule::load(QString* error)
 {
     if (!QFileInfo(library_.fileName()).isFile()) {
         if (error)
-            *error = QObject::tr("The command module %1 does not exist.").arg(library_.fileName());
+            *error = QCoreApplication::translate("CommandModule", "The command module %1 does not exist.")
+                         .arg(library_.fileName());
         return false;
     }
     if (!library_.load()) {
         if (error)
-            *error = QObject::tr("The command module %1 could not be loaded: %2")
+            *error = QCoreApplication::translate("CommandModule", "The command module %1 could not be loaded: %2")
                          .arg(library_.fileName(), library_.errorString());
         return false;
     }

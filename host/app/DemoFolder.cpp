@@ -7,6 +7,7 @@
 #include "Uad.h"
 #include "xmldb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,7 +23,7 @@ bool copyTree(const QString& from, const QString& to, QString* error)
         const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target)) {
-            *error = QObject::tr("Could not copy %1 to %2.").arg(source, target);
+            *error = QCoreApplication::translate("DemoFolder", "Could not copy %1 to %2.").arg(source, target);
             return false;
         }
     }
@@ -39,7 +40,7 @@ bool writePictures(const QString& folder, const QString& database, QString* erro
         const QString target = QDir(folder).filePath(path);
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFileInfo::exists(target) && !QFile::copy(QStringLiteral(QUINTEL_DEMO_PICTURE), target)) {
-            *error = QObject::tr("Could not write the picture %1.").arg(target);
+            *error = QCoreApplication::translate("DemoFolder", "Could not write the picture %1.").arg(target);
             return false;
         }
     }
@@ -70,7 +71,7 @@ bool needsDemo(const QString& folder)
 bool prepareDemoFolder(const QString& folder, QString* error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = QObject::tr("Could not create the folder %1.").arg(folder);
+        *error = QCoreApplication::translate("DemoFolder", "Could not create the folder %1.").arg(folder);
         return false;
     }
     const QString previous = quintel::user::userFolder();

@@ -7,6 +7,7 @@
 #include "MTrace.h"
 #include "QuintelQt.h"
 #include "Quinteluser.h"
+#include "Translations.h"
 #include "Uad.h"
 #include "xmldb.h"
 
@@ -20,6 +21,11 @@
 #include <cstdio>
 
 namespace {
+
+class Host
+{
+    Q_DECLARE_TR_FUNCTIONS(QuintelHost)
+};
 
 int fail(const QString& message)
 {
@@ -41,20 +47,53 @@ int addUser(const QCommandLineParser& options)
         else if (right == QLatin1String("change"))
             user.mayChange = 1;
         else
-            return fail(QStringLiteral("unknown right \"%1\" (known: calibrate, change)").arg(right));
+            return fail(Host::tr("unknown right \"%1\" (known: calibrate, change)").arg(right));
     }
     if (!user.autologin) {
         QTextStream in(stdin);
         user.password = in.readLine();
         if (user.password.isEmpty())
-            return fail(QStringLiteral("a user without automatic login needs a password on standard input"));
+            return fail(Host::tr("a user without automatic login needs a password on standard input"));
     }
     QDir().mkpath(quintel::user::userFolder());
     QString error;
     if (!quintel::uad::writeUser(user, &error))
         return fail(error);
-    std::printf("added user %s\n", qPrintable(user.name));
+    std::printf("%s\n", qPrintable(Host::tr("added user %1").arg(user.name)));
     return 0;
+}
+
+// The host's options; their texts are in the language loaded when they are made.
+void addOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(Host::tr("Stand-in host that loads and runs a command module."));
+    parser.addHelpOption();
+    const QString defaultModule =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
+    parser.addOptions({
+        { QStringLiteral("module"), Host::tr("The command module to load."), Host::tr("path"), defaultModule },
+        { QStringLiteral("data"), Host::tr("The user folder; a missing or empty one is filled with a demo."),
+          Host::tr("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
+        { QStringLiteral("database"), Host::tr("The machine database (default: machine.mdb.xml in the user folder)."),
+          Host::tr("file") },
+        { QStringLiteral("user"), Host::tr("Log this user in at start."), Host::tr("name") },
+        { QStringLiteral("lang"), Host::tr("The language: en or de."), Host::tr("language"), QStringLiteral("en") },
+        { QStringLiteral("run"), Host::tr("Run this command at once."), Host::tr("command") },
+        { QStringLiteral("screenshot"),
+          Host::tr("Open the command, write a picture of its dialog once every fixture is shown, then exit."),
+          Host::tr("file") },
+        { QStringLiteral("select"), Host::tr("With --screenshot: select this fixture first."), Host::tr("name") },
+        { QStringLiteral("groups-screenshot"),
+          Host::tr("With --screenshot: also write a picture with the groups tab shown."), Host::tr("file") },
+        { QStringLiteral("identify"),
+          Host::tr("Print the module's name, group and whether it has an icon, then exit.") },
+        { QStringLiteral("trace-level"), Host::tr("The trace master level."), Host::tr("level") },
+        { QStringLiteral("add-user"),
+          Host::tr("Add a user to the user folder (password on standard input), then exit."), Host::tr("name") },
+        { QStringLiteral("rights"), Host::tr("With --add-user: comma-separated rights (calibrate, change)."),
+          Host::tr("rights") },
+        { QStringLiteral("autologin"), Host::tr("With --add-user: the user logs in without a password.") },
+    });
 }
 
 } // namespace
@@ -65,48 +104,27 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quintel-host"));
 
+    // The options explain themselves in the language they choose, so that is
+    // looked at first.
+    {
+        QCommandLineParser language;
+        addOptions(language);
+        language.parse(application.arguments());
+        const QString chosen = language.value(QStringLiteral("lang")).toLower();
+        if (chosen == QLatin1String("en") || chosen == QLatin1String("de")) {
+            quintel::user::setLanguage(chosen);
+            quintel::translations::load();
+        }
+    }
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Stand-in host that loads and runs a command module."));
-    options.addHelpOption();
-    const QString defaultModule =
-        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
-    options.addOptions({
-        { QStringLiteral("module"), QStringLiteral("The command module to load."), QStringLiteral("path"),
-          defaultModule },
-        { QStringLiteral("data"), QStringLiteral("The user folder; a missing or empty one is filled with a demo."),
-          QStringLiteral("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
-        { QStringLiteral("database"),
-          QStringLiteral("The machine database (default: machine.mdb.xml in the user folder)."),
-          QStringLiteral("file") },
-        { QStringLiteral("user"), QStringLiteral("Log this user in at start."), QStringLiteral("name") },
-        { QStringLiteral("lang"), QStringLiteral("The language: en or de."), QStringLiteral("language"),
-          QStringLiteral("en") },
-        { QStringLiteral("run"), QStringLiteral("Run this command at once."), QStringLiteral("command") },
-        { QStringLiteral("screenshot"),
-          QStringLiteral("Open the command, write a picture of its dialog once every fixture is shown, then exit."),
-          QStringLiteral("file") },
-        { QStringLiteral("select"), QStringLiteral("With --screenshot: select this fixture first."),
-          QStringLiteral("name") },
-        { QStringLiteral("groups-screenshot"),
-          QStringLiteral("With --screenshot: also write a picture with the groups tab shown."),
-          QStringLiteral("file") },
-        { QStringLiteral("identify"),
-          QStringLiteral("Print the module's name, group and whether it has an icon, then exit.") },
-        { QStringLiteral("trace-level"), QStringLiteral("The trace master level."), QStringLiteral("level") },
-        { QStringLiteral("add-user"),
-          QStringLiteral("Add a user to the user folder (password on standard input), then exit."),
-          QStringLiteral("name") },
-        { QStringLiteral("rights"), QStringLiteral("With --add-user: comma-separated rights (calibrate, change)."),
-          QStringLiteral("rights") },
-        { QStringLiteral("autologin"), QStringLiteral("With --add-user: the user logs in without a password.") },
-    });
+    addOptions(options);
     options.process(application);
     if (!options.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument \"%1\"").arg(options.positionalArguments().constFirst()));
+        return fail(Host::tr("unexpected argument \"%1\"").arg(options.positionalArguments().constFirst()));
 
     const QString language = options.value(QStringLiteral("lang")).toLower();
     if (language != QLatin1String("en") && language != QLatin1String("de"))
-        return fail(QStringLiteral("unknown language \"%1\" (known: en, de)").arg(language));
+        return fail(Host::tr("unknown language \"%1\" (known: en, de)").arg(language));
     quintel::user::setLanguage(language);
     quintel::user::setUserFolder(options.value(QStringLiteral("data")));
 
@@ -114,14 +132,14 @@ int main(int argc, char* argv[])
         bool ok = false;
         const int level = options.value(QStringLiteral("trace-level")).toInt(&ok);
         if (!ok)
-            return fail(QStringLiteral("the trace level must be a number"));
+            return fail(Host::tr("the trace level must be a number"));
         quintel::trace::setMasterLevel(level);
     }
     if (options.isSet(QStringLiteral("add-user")))
         return addUser(options);
     QString error;
     if (needsDemo(quintel::user::userFolder())) {
-        std::printf("preparing the demo user folder %s\n", qPrintable(quintel::user::userFolder()));
+        std::printf("%s\n", qPrintable(Host::tr("preparing the demo user folder %1").arg(quintel::user::userFolder())));
         if (!prepareDemoFolder(quintel::user::userFolder(), &error))
             return fail(error);
     }
@@ -143,7 +161,7 @@ int main(int argc, char* argv[])
 
     const QString command = options.value(QStringLiteral("run"));
     if (!command.isEmpty() && command != module.name())
-        return fail(QStringLiteral("there is no command \"%1\"").arg(command));
+        return fail(Host::tr("there is no command \"%1\"").arg(command));
 
     HostWindow window(module);
     window.show();
@@ -151,7 +169,7 @@ int main(int argc, char* argv[])
         : options.isSet(QStringLiteral("screenshot"))          ? QStringLiteral(QUINTEL_DEMO_USER)
                                                                : QString();
     if (!user.isEmpty() && !window.logIn(user))
-        return fail(QStringLiteral("could not log in \"%1\"").arg(user));
+        return fail(Host::tr("could not log in \"%1\"").arg(user));
 
     if (options.isSet(QStringLiteral("screenshot"))) {
         int fixtures = 0;
@@ -172,10 +190,11 @@ int main(int argc, char* argv[])
         });
         application.exec();
         if (!screenshot.written())
-            return fail(screenshot.error().isEmpty() ? QStringLiteral("the dialog did not open") : screenshot.error());
-        std::printf("wrote %s\n", qPrintable(options.value(QStringLiteral("screenshot"))));
+            return fail(screenshot.error().isEmpty() ? Host::tr("the dialog did not open") : screenshot.error());
+        std::printf("%s\n", qPrintable(Host::tr("wrote %1").arg(options.value(QStringLiteral("screenshot")))));
         if (options.isSet(QStringLiteral("groups-screenshot")))
-            std::printf("wrote %s\n", qPrintable(options.value(QStringLiteral("groups-screenshot"))));
+            std::printf("%s\n",
+                        qPrintable(Host::tr("wrote %1").arg(options.value(QStringLiteral("groups-screenshot")))));
         return 0;
     }
     if (!command.isEmpty())

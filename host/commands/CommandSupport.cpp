@@ -22,7 +22,8 @@ void checkParameters(const exec::Call& call, std::initializer_list<const char*> 
         const bool isKnown =
             std::any_of(known.begin(), known.end(), [&](const char* name) { return parameter.name == name; });
         if (!isKnown)
-            call.fail(call.command() + ": unknown parameter " + parameter.name + ".");
+            call.fail(toHost(Texts::tr("%1: unknown parameter %2.")
+                                 .arg(fromHost(call.command()), QString::fromStdString(parameter.name))));
     }
 }
 
@@ -60,10 +61,10 @@ CCncDB_Elem::fixture::Ptr CommandDatabase::fixture(const exec::Call& call) const
 {
     const std::string name = call.text("NAME");
     if (name.empty())
-        call.fail(call.command() + ": no fixture name given.");
+        call.fail(toHost(Texts::tr("%1: no fixture name given.").arg(fromHost(call.command()))));
     CCncDB_Elem::fixture::Ptr fixture = xmldb::getFixture(handle_, fromHost(name).toStdString());
     if (!fixture)
-        call.fail(call.command() + ": there is no fixture \"" + name + "\".");
+        call.fail(toHost(Texts::tr("%1: there is no fixture \"%2\".").arg(fromHost(call.command()), fromHost(name))));
     return fixture;
 }
 

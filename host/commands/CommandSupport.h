@@ -6,12 +6,19 @@
 #include "QuintaskExec.h"
 #include "xmldb.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <initializer_list>
 #include <string>
 
 namespace quintel::commands {
+
+// The commands' own texts, in the user's language: Texts::tr("...").
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(FixtureCommands)
+};
 
 // Texts cross the command boundary in the local 8-bit encoding; the database holds UTF-8.
 QString fromHost(const std::string& text);

@@ -44,8 +44,9 @@ std::string databaseStatus(const Call& call, int hostNumber)
     case 4:
         return "undefined";
     default:
-        call.fail(call.command() + ": the status " + std::to_string(hostNumber)
-                  + " is unknown (1 active, 2 inactive, 0 broken, 4 undefined).");
+        call.fail(toHost(Texts::tr("%1: the status %2 is unknown (1 active, 2 inactive, 0 broken, 4 undefined).")
+                             .arg(fromHost(call.command()))
+                             .arg(hostNumber)));
     }
 }
 
@@ -116,7 +117,7 @@ void getFixtureInfo(Call& call)
     }
     if (call.has("&IMAGE_PATH")) {
         if (data.imagePath.empty())
-            call.fail("Fixture \"" + call.text("NAME") + "\" has no image.");
+            call.fail(toHost(Texts::tr("Fixture \"%1\" has no image.").arg(fromHost(call.text("NAME")))));
         // The database may keep pictures relative to the user folder; callers load them by the
         // path they get.
         const QString path = QDir(user::userFolder()).filePath(QString::fromStdString(data.imagePath));
@@ -139,7 +140,7 @@ void setFixtureInfo(Call& call)
     if (call.has("IMAGE_PATH")) {
         data.imagePath = call.text("IMAGE_PATH");
         if (!isUtf8(data.imagePath))
-            call.fail(call.command() + ": the image path is no UTF-8 text.");
+            call.fail(toHost(Texts::tr("%1: the image path is no UTF-8 text.").arg(fromHost(call.command()))));
     }
     xmldb::updateFixture(db.handle(), fixture, data);
     db.commit();
@@ -182,7 +183,8 @@ xmldb::FixtureData askForFixture(const Call& call)
 {
     const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread())
-        call.fail(call.command() + ": the dialog can only be opened in the GUI thread.");
+        call.fail(
+            toHost(Texts::tr("%1: the dialog can only be opened in the GUI thread.").arg(fromHost(call.command()))));
 
     DefineFixtureDialog::Existing existing;
     {
@@ -222,14 +224,14 @@ void defineFixture(Call& call)
             data.identNo = fromHost(call.text("IDENT_NO")).trimmed().toStdString();
     }
     if (data.name.empty())
-        call.fail(call.command() + ": no fixture name given.");
+        call.fail(toHost(Texts::tr("%1: no fixture name given.").arg(fromHost(call.command()))));
     data.status = MachineComponent::status_active();
     data.calibrationStatus = 0;
 
     CommandDatabase db;
     if (xmldb::getFixture(db.handle(), data.name))
-        call.fail(call.command() + ": a fixture named \"" + toHost(QString::fromStdString(data.name))
-                  + "\" exists already.");
+        call.fail(toHost(Texts::tr("%1: a fixture named \"%2\" exists already.")
+                             .arg(fromHost(call.command()), QString::fromStdString(data.name))));
     xmldb::createFixture(db.handle(), data);
     db.commit();
 }

@@ -31,7 +31,7 @@ int numberArgument(const exec::Call& call, const QString& where, const QString& 
     bool ok = false;
     const int number = argument.toInt(&ok);
     if (!ok || number < 0 || number > maximum) {
-        call.fail(toHost(QStringLiteral("%1malformed statement \"%2\", expected \"%3\" from 0 to %4.")
+        call.fail(toHost(Texts::tr("%1malformed statement \"%2\", expected \"%3\" from 0 to %4.")
                              .arg(where, line, QLatin1String(form))
                              .arg(maximum)));
     }
@@ -42,9 +42,9 @@ std::vector<Statement> readScript(const exec::Call& call, const QString& path)
 {
     QFile file(path);
     if (!file.exists())
-        call.fail(toHost(QStringLiteral("The script %1 does not exist.").arg(path)));
+        call.fail(toHost(Texts::tr("The script %1 does not exist.").arg(path)));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        call.fail(toHost(QStringLiteral("The script %1 could not be read: %2.").arg(path, file.errorString())));
+        call.fail(toHost(Texts::tr("The script %1 could not be read: %2.").arg(path, file.errorString())));
 
     const QRegularExpression blanks(QStringLiteral("\\s"));
     std::vector<Statement> statements;
@@ -54,7 +54,7 @@ std::vector<Statement> readScript(const exec::Call& call, const QString& path)
         const QString line = in.readLine().trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QString where = QStringLiteral("%1, line %2: ").arg(path).arg(lineNumber);
+        const QString where = Texts::tr("%1, line %2: ").arg(path).arg(lineNumber);
         const QString word = line.section(blanks, 0, 0);
         const QString argument = line.mid(word.size()).trimmed();
         if (word == QLatin1String("wait")) {
@@ -65,11 +65,10 @@ std::vector<Statement> readScript(const exec::Call& call, const QString& path)
                 { Statement::Calibrate, numberArgument(call, where, line, argument, "calibrate DAYS", 36500), {} });
         } else if (word == QLatin1String("fail")) {
             if (argument.isEmpty())
-                call.fail(
-                    toHost(QStringLiteral("%1malformed statement \"%2\", expected \"fail TEXT\".").arg(where, line)));
+                call.fail(toHost(Texts::tr("%1malformed statement \"%2\", expected \"fail TEXT\".").arg(where, line)));
             statements.push_back({ Statement::Fail, 0, argument });
         } else {
-            call.fail(toHost(QStringLiteral("%1unknown statement \"%2\".").arg(where, line)));
+            call.fail(toHost(Texts::tr("%1unknown statement \"%2\".").arg(where, line)));
         }
     }
     return statements;
@@ -80,7 +79,7 @@ void calibrateLoadedFixture(const exec::Call& call, int days)
     CommandDatabase db;
     const CCncDB_Elem::fixture::Ptr fixture = xmldb::getCurrentFixture(db.handle());
     if (!fixture)
-        call.fail("No fixture is loaded on the machine.");
+        call.fail(toHost(Texts::tr("No fixture is loaded on the machine.")));
     xmldb::FixtureData data = xmldb::fixtureData(fixture);
     const QDate today = QDate::currentDate();
     data.calibrationDate = today.toString(Qt::ISODate).toStdString();
@@ -97,7 +96,7 @@ void executeQuinscript(exec::Call& call)
     checkParameters(call, { "FILENAME" });
     const QString name = fromHost(call.text("FILENAME"));
     if (name.isEmpty())
-        call.fail(call.command() + ": no script file given.");
+        call.fail(toHost(Texts::tr("%1: no script file given.").arg(fromHost(call.command()))));
     const QString path = QDir(user::userFolder()).filePath(name);
 
     for (const Statement& statement : readScript(call, path)) {

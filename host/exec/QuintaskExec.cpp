@@ -1,5 +1,6 @@
 #include "QuintaskExec.h"
 
+#include <QCoreApplication>
 #include <QReadWriteLock>
 
 #include <map>
@@ -19,6 +20,22 @@ Registry& registry()
 {
     static Registry instance;
     return instance;
+}
+
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandExecution)
+};
+
+// A text in the user's language, in the local 8-bit encoding of the command boundary.
+std::string hostText(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+QString fromHost(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
 }
 
 } // namespace
@@ -79,14 +96,14 @@ const Parameter& Call::input(const std::string& name) const
         if (it->name == name)
             return *it;
     }
-    fail(command_ + ": parameter " + name + " is missing");
+    fail(hostText(Texts::tr("%1: parameter %2 is missing").arg(fromHost(command_), fromHost(name))));
 }
 
 const Parameter& Call::output(const std::string& name) const
 {
     const Parameter& parameter = input(name);
     if (!parameter.isOutput())
-        fail(command_ + ": parameter " + name + " is not an output");
+        fail(hostText(Texts::tr("%1: parameter %2 is not an output").arg(fromHost(command_), fromHost(name))));
     return parameter;
 }
 
@@ -95,7 +112,7 @@ std::string Call::text(const std::string& name) const
     const Parameter& parameter = input(name);
     if (const auto* value = std::get_if<std::string>(&parameter.value))
         return *value;
-    fail(command_ + ": parameter " + name + " is not a text");
+    fail(hostText(Texts::tr("%1: parameter %2 is not a text").arg(fromHost(command_), fromHost(name))));
 }
 
 int Call::integer(const std::string& name) const
@@ -103,7 +120,7 @@ int Call::integer(const std::string& name) const
     const Parameter& parameter = input(name);
     if (const auto* value = std::get_if<int>(&parameter.value))
         return *value;
-    fail(command_ + ": parameter " + name + " is not an integer");
+    fail(hostText(Texts::tr("%1: parameter %2 is not an integer").arg(fromHost(command_), fromHost(name))));
 }
 
 double Call::real(const std::string& name) const
@@ -113,7 +130,7 @@ double Call::real(const std::string& name) const
         return *value;
     if (const auto* value = std::get_if<int>(&parameter.value))
         return *value;
-    fail(command_ + ": parameter " + name + " is not a number");
+    fail(hostText(Texts::tr("%1: parameter %2 is not a number").arg(fromHost(command_), fromHost(name))));
 }
 
 int Call::arraySize(const std::string& name) const
@@ -121,14 +138,14 @@ int Call::arraySize(const std::string& name) const
     const Parameter& parameter = output(name);
     if (const auto* array = std::get_if<CStringArray*>(&parameter.target))
         return *array ? (*array)->GetSize() : 0;
-    fail(command_ + ": parameter " + name + " is not a text array");
+    fail(hostText(Texts::tr("%1: parameter %2 is not a text array").arg(fromHost(command_), fromHost(name))));
 }
 
 void Call::setText(const std::string& name, std::string value)
 {
     const Parameter& parameter = output(name);
     if (!std::holds_alternative<CString*>(parameter.target))
-        fail(command_ + ": parameter " + name + " is not a text output");
+        fail(hostText(Texts::tr("%1: parameter %2 is not a text output").arg(fromHost(command_), fromHost(name))));
     written_.emplace_back(name, std::move(value));
 }
 
@@ -136,7 +153,7 @@ void Call::setInteger(const std::string& name, int value)
 {
     const Parameter& parameter = output(name);
     if (!std::holds_alternative<int*>(parameter.target))
-        fail(command_ + ": parameter " + name + " is not an integer output");
+        fail(hostText(Texts::tr("%1: parameter %2 is not an integer output").arg(fromHost(command_), fromHost(name))));
     written_.emplace_back(name, value);
 }
 
@@ -144,7 +161,7 @@ void Call::setReal(const std::string& name, double value)
 {
     const Parameter& parameter = output(name);
     if (!std::holds_alternative<double*>(parameter.target))
-        fail(command_ + ": parameter " + name + " is not a number output");
+        fail(hostText(Texts::tr("%1: parameter %2 is not a number output").arg(fromHost(command_), fromHost(name))));
     written_.emplace_back(name, value);
 }
 
@@ -152,7 +169,8 @@ void Call::setArray(const std::string& name, std::vector<std::string> values)
 {
     const Parameter& parameter = output(name);
     if (!std::holds_alternative<CStringArray*>(parameter.target))
-        fail(command_ + ": parameter " + name + " is not a text array output");
+        fail(
+            hostText(Texts::tr("%1: parameter %2 is not a text array output").arg(fromHost(command_), fromHost(name))));
     written_.emplace_back(name, std::move(values));
 }
 
@@ -223,7 +241,8 @@ const char* CQuintaskExec::ResetParameterAlgEx()
 void CQuintaskExec::add(const char* name, Parameter::Value value, Parameter::Target target)
 {
     if (!name || !*name) {
-        error_ = command_ + ": a parameter without a name was set";
+        error_ = quintel::exec::hostText(
+            quintel::exec::Texts::tr("%1: a parameter without a name was set").arg(quintel::exec::fromHost(command_)));
         throw error_.c_str();
     }
     parameters_.push_back(Parameter { name, std::move(value), target });
@@ -280,7 +299,8 @@ const char* CQuintaskExec::run(bool interactive, int mode)
 {
     const quintel::exec::Command command = quintel::exec::findCommand(command_);
     if (!command) {
-        error_ = "The command " + command_ + " is not available.";
+        error_ = quintel::exec::hostText(
+            quintel::exec::Texts::tr("The command %1 is not available.").arg(quintel::exec::fromHost(command_)));
         throw error_.c_str();
     }
     quintel::exec::Call call(command_, parameters_, interactive, mode);

@@ -24,7 +24,8 @@ QEditString::QEditString(const QString& label, const QString& filter, bool mustE
     layout->addWidget(lineEdit_, 1);
     layout->addWidget(browseButton_);
     label_->setBuddy(lineEdit_);
-    browseButton_->setText(QStringLiteral("..."));
+    browseButton_->setText(QStringLiteral("\u2026"));
+    browseButton_->setToolTip(tr("Choose the file."));
     connect(browseButton_, &QToolButton::clicked, this, &QEditString::browse);
 }
 

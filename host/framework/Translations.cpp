@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QTranslator>
 
@@ -63,14 +66,26 @@ bool load()
         state.language = language;
         state.folder = from;
         const QDir dir(from);
-        const QStringList files = dir.entryList({ QStringLiteral("*_%1.qm").arg(language) }, QDir::Files, QDir::Name);
-        for (const QString& file : files) {
+        QStringList paths;
+        for (const QString& file : dir.entryList({ QStringLiteral("*_%1.qm").arg(language) }, QDir::Files, QDir::Name))
+            paths << dir.filePath(file);
+        // Qt's own texts (standard buttons, file dialogs) come from Qt's catalogue;
+        // Qt speaks English without one.
+        const QString qtCatalogue = QDir(QLibraryInfo::location(QLibraryInfo::TranslationsPath))
+                                        .filePath(QStringLiteral("qtbase_%1.qm").arg(language));
+        if (QFileInfo::exists(qtCatalogue))
+            paths << qtCatalogue;
+        else if (language != QLatin1String("en"))
+            qWarning("Qt's translation catalogue %s is missing", qUtf8Printable(qtCatalogue));
+        for (const QString& path : qAsConst(paths)) {
             auto translator = std::make_unique<QTranslator>();
-            if (translator->load(dir.filePath(file)))
+            if (translator->load(path))
                 state.translators.push_back(std::move(translator));
             else
-                qWarning("Could not load the translation catalogue %s", qUtf8Printable(dir.filePath(file)));
+                qWarning("Could not load the translation catalogue %s", qUtf8Printable(path));
         }
+        // Dates and numbers follow the language too.
+        QLocale::setDefault(QLocale(language));
     }
     installAll();
     return true;

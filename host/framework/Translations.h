@@ -9,8 +9,9 @@ namespace quintel::translations {
 QString folder();
 
 // Loads every catalogue "<name>_<language>.qm" of the folder for the current
-// language, replacing those of another language, and installs them in the
-// application (or as soon as it exists). True when the installed set changed.
+// language and Qt's own catalogue of the language, replacing those of another
+// language, installs them in the application (or as soon as it exists), and
+// makes the language's locale the default. True when the installed set changed.
 bool load();
 
 } // namespace quintel::translations

@@ -2,6 +2,7 @@
 
 #include "Quinteluser.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QInputDialog>
@@ -13,6 +14,11 @@
 namespace quintel::uad {
 
 namespace {
+
+class Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(UserAdministration)
+};
 
 constexpr int kIterations = 120000;
 const char* const kCalibrateRight = "monitor_may_calibrate_probe";
@@ -71,8 +77,8 @@ std::optional<QString> askPassword(QWidget* parent)
 {
     bool ok = false;
     const QString password =
-        QInputDialog::getText(parent, QObject::tr("Confirm password"),
-                              QObject::tr("Password of %1:").arg(currentUser()), QLineEdit::Password, QString(), &ok);
+        QInputDialog::getText(parent, Texts::tr("Confirm password"), Texts::tr("Password of %1:").arg(currentUser()),
+                              QLineEdit::Password, QString(), &ok);
     if (!ok)
         return std::nullopt;
     return password;
@@ -84,7 +90,7 @@ bool writeUser(const UserEntry& user, QString* error)
 {
     if (user.name.trimmed().isEmpty() || user.name.contains(QLatin1Char('/'))) {
         if (error)
-            *error = QObject::tr("Invalid user name \"%1\".").arg(user.name);
+            *error = Texts::tr("Invalid user name \"%1\".").arg(user.name);
         return false;
     }
     QByteArray salt(16, '\0');
@@ -102,7 +108,7 @@ bool writeUser(const UserEntry& user, QString* error)
     settings.sync();
     if (settings.status() != QSettings::NoError) {
         if (error)
-            *error = QObject::tr("Could not write the users file %1.").arg(usersFile());
+            *error = Texts::tr("Could not write the users file %1.").arg(usersFile());
         return false;
     }
     return true;
@@ -113,7 +119,7 @@ bool login(const QString& name, const std::optional<QString>& password, QString*
     QSettings settings(usersFile(), QSettings::IniFormat);
     if (!settings.childGroups().contains(name)) {
         if (error)
-            *error = QObject::tr("Unknown user \"%1\".").arg(name);
+            *error = Texts::tr("Unknown user \"%1\".").arg(name);
         return false;
     }
     settings.beginGroup(name);
@@ -124,7 +130,7 @@ bool login(const QString& name, const std::optional<QString>& password, QString*
     if (!autologin) {
         if (!password || iterations <= 0 || !sameBytes(pbkdf2(password->toUtf8(), salt, iterations), hash)) {
             if (error)
-                *error = QObject::tr("Wrong password for \"%1\".").arg(name);
+                *error = Texts::tr("Wrong password for \"%1\".").arg(name);
             return false;
         }
     }

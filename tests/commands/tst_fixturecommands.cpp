@@ -11,6 +11,9 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+#include "Quinteluser.h"
+#include "Translations.h"
+
 #include <functional>
 #include <memory>
 
@@ -129,6 +132,7 @@ private slots:
     void badInput();
     void unreadableDatabase();
     void twoThreadsGetAtOnce();
+    void textsFollowTheLanguage();
 
 private:
     std::unique_ptr<TestDatabase> database_;
@@ -693,6 +697,39 @@ void FixtureCommandsTest::twoThreadsGetAtOnce()
     QVERIFY(b->wait());
     QCOMPARE(errorA, QString());
     QCOMPARE(errorB, QString());
+}
+
+// The dialog, its standard buttons and the commands' failures speak German
+// once the German catalogues are loaded.
+void FixtureCommandsTest::textsFollowTheLanguage()
+{
+    quintel::user::setLanguage(QStringLiteral("DE"));
+    QVERIFY(quintel::translations::load());
+    QStringList shown;
+    DialogAnswerer answerer([&](QDialog* dialog) {
+        const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        shown << dialog->windowTitle() << buttons->button(QDialogButtonBox::Cancel)->text()
+              << dialog->findChild<QLabel*>(QStringLiteral("labelProblem"))->text();
+        buttons->button(QDialogButtonBox::Cancel)->click();
+    });
+    CQuintaskExec define("DEFINE FIXTURE");
+    const QString cancelled = runCommand(define, true);
+    CQuintaskExec remove("DELETE FIXTURE");
+    remove.SetParameterAlgEx("NAME", "Nope");
+    const QString missing = runCommand(remove);
+    CQuintaskExec list("LIST FIXTURES");
+    CString text;
+    list.SetParameterAlgEx("&NUMBER", &text);
+    const QString mistyped = runCommand(list);
+    quintel::user::setLanguage(QStringLiteral("EN"));
+    quintel::translations::load();
+
+    QCOMPARE(cancelled, QStringLiteral("$CANCEL$"));
+    QCOMPARE(shown,
+             (QStringList { QStringLiteral("Vorrichtung anlegen"), QStringLiteral("Abbrechen"),
+                            QStringLiteral("Geben Sie einen Namen für die neue Vorrichtung ein.") }));
+    QCOMPARE(missing, QStringLiteral("DELETE FIXTURE: Es gibt keine Vorrichtung \"Nope\"."));
+    QCOMPARE(mistyped, QStringLiteral("LIST FIXTURES: Der Parameter &NUMBER ist keine Ausgabe einer ganzen Zahl"));
 }
 
 QTEST_MAIN(FixtureCommandsTest)

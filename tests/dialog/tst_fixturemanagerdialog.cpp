@@ -102,7 +102,7 @@ std::string fixtureId(const std::shared_ptr<CXmlDB>& db, const char* name)
 
 QString shortDate(const QDate& date)
 {
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    return QLocale().toString(date, QLocale::ShortFormat);
 }
 
 // The dialog over the host's own fixture service, with access to its widgets
@@ -532,7 +532,7 @@ void FixtureManagerDialogTest::groupButtonRules_data()
     };
     row("a group", "First", "", "AddGroup DeleteGroup AddFilter");
     row("first member of the first group", "First/Alpha", "", "AddGroup MoveDown RemoveFromGroup AddFilter");
-    row("last member, next group takes it", "First/name = Gamma", "",
+    row("last member, next group takes it", "First/Name = Gamma", "",
         "AddGroup MoveDown MoveUp RemoveFromGroup AddFilter EditFilter");
     row("first member, previous group holds it", "Second/Beta", "", "AddGroup MoveDown RemoveFromGroup AddFilter");
     row("last member of the last group", "Second/Gamma", "", "AddGroup MoveUp RemoveFromGroup AddFilter");

@@ -530,15 +530,15 @@ void GroupOperationsTest::movesMembers_data()
     row("first member up into the group above", "Beta/Clamp 2", false,
         { { 0, "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7, #Clamp 2" }, { 1, "Beta: #Clamp 1, identno=ID-7" } },
         "Alpha/Clamp 2");
-    row("last member down into an empty group", "Beta/identno = ID-7", true,
-        { { 1, "Beta: #Clamp 2, #Clamp 1" }, { 2, "Empty: identno=ID-7" } }, "Empty/identno = ID-7");
+    row("last member down into an empty group", "Beta/Ident number = ID-7", true,
+        { { 1, "Beta: #Clamp 2, #Clamp 1" }, { 2, "Empty: identno=ID-7" } }, "Empty/Ident number = ID-7");
     row("first member up into an empty group", "Gamma/Jig", false, { { 2, "Empty: #Jig" }, { 3, "Gamma: #Clamp 1" } },
         "Empty/Jig");
     // The buttons are disabled; pressed anyway, the move changes nothing or is
     // refused with an error box.
     row("first member of the first group up", "Alpha/Vise", false, {}, "Alpha/Vise");
     row("last member of the last group down", "Gamma/Clamp 1", true, {}, "Gamma/Clamp 1");
-    row("last member down into a group holding it", "Alpha/identno = ID-7", true, {}, "Alpha/identno = ID-7");
+    row("last member down into a group holding it", "Alpha/Ident number = ID-7", true, {}, "Alpha/Ident number = ID-7");
 }
 
 void GroupOperationsTest::movesMembers()
@@ -564,7 +564,7 @@ void GroupOperationsTest::movesMembers()
     QVERIFY(storedAsShown());
     QCOMPARE(currentPath(), current);
     QVERIFY(tree()->selectionModel()->isSelected(tree()->currentIndex()));
-    const bool refused = item == QLatin1String("Alpha/identno = ID-7");
+    const bool refused = item == QLatin1String("Alpha/Ident number = ID-7");
     QCOMPARE(handler.seen(),
              refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
                                                     "Error: The group already contains this item.") }
@@ -650,13 +650,13 @@ void GroupOperationsTest::addsAndEditsFilters_data()
                                                      << "Vise"
                                                      << "Gamma: #Jig, #Clamp 1, name=Vise";
     QTest::newRow("add by query") << "Empty" << false << "xquery" << query << "Empty: xquery=" + query;
-    QTest::newRow("edit to another ident number") << "Alpha/identno = ID-7" << true << "identno"
+    QTest::newRow("edit to another ident number") << "Alpha/Ident number = ID-7" << true << "identno"
                                                   << "ID-2"
                                                   << "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-2";
-    QTest::newRow("edit to a name") << "Alpha/identno = ID-7" << true << "name"
+    QTest::newRow("edit to a name") << "Alpha/Ident number = ID-7" << true << "name"
                                     << "Jig"
                                     << "Alpha: #Vise, #Clamp 1, #Beta, name=Jig";
-    QTest::newRow("edit to a query") << "Alpha/identno = ID-7" << true << "xquery" << query
+    QTest::newRow("edit to a query") << "Alpha/Ident number = ID-7" << true << "xquery" << query
                                      << "Alpha: #Vise, #Clamp 1, #Beta, xquery=" + query;
 }
 
@@ -719,11 +719,11 @@ void GroupOperationsTest::groupStructureMenus()
     QTRY_COMPARE(handler.seen(), (QStringList { menu, QStringLiteral("Details of element \"Beta\"") }));
     requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Gamma/Jig"))).center());
     QTRY_COMPARE(handler.seen().size(), 4);
-    requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/identno = ID-7"))).center());
+    requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/Ident number = ID-7"))).center());
     QTRY_COMPARE(handler.seen().size(), 6);
     QCOMPARE(handler.seen().mid(2),
              (QStringList { menu, QStringLiteral("Details of element \"Jig\""), menu,
-                            QStringLiteral("Elements of filter \"identno = ID-7\"") }));
+                            QStringLiteral("Elements of filter \"Ident number = ID-7\"") }));
 }
 
 void GroupOperationsTest::failingDatabaseIsReported_data()
@@ -749,7 +749,7 @@ void GroupOperationsTest::failingDatabaseIsReported_data()
     QTest::newRow("add filter") << "Gamma"
                                 << "pushButtonAddFilter"
                                 << "Could not add filter.";
-    QTest::newRow("edit filter") << "Alpha/identno = ID-7"
+    QTest::newRow("edit filter") << "Alpha/Ident number = ID-7"
                                  << "pushButtonEditFilter"
                                  << "Could not edit filter.";
 }

@@ -88,6 +88,8 @@ private slots:
     void insertAndRemoveRows();
     void dataAndHeaders();
     void textsAreTranslatedInTheirOwnContexts();
+    void datesFollowTheLanguage_data();
+    void datesFollowTheLanguage();
 
 private:
     // Loads the names with every detail at once and waits until all are there.
@@ -478,7 +480,7 @@ void FixtureViewModelTest::dataAndHeaders()
     loadAll({ "a" });
     const QModelIndex calibration = model_->index(1, FixtureViewModel::CalibrationDateColumn);
 
-    QCOMPARE(calibration.data().toString(), QLocale::system().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    QCOMPARE(calibration.data().toString(), QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
     QCOMPARE(calibration.data(Qt::EditRole), calibration.data(Qt::DisplayRole));
     QCOMPARE(model_->index(1, FixtureViewModel::ExpirationDateColumn).data().toString(), QString());
     QVERIFY(!model_->index(1, 0).data(Qt::ToolTipRole).isValid());
@@ -509,6 +511,30 @@ void FixtureViewModelTest::textsAreTranslatedInTheirOwnContexts()
 
     QCOMPARE(model_->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Vorrichtungsname"));
     QTRY_COMPARE(caught.texts(), QStringList { "Die Vorrichtungsliste konnte nicht geladen werden. | host failure" });
+}
+
+void FixtureViewModelTest::datesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("English") << "EN"
+                             << "3/5/24";
+    QTest::newRow("German") << "DE"
+                            << "05.03.24";
+}
+
+void FixtureViewModelTest::datesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, date);
+    quintel::user::setLanguage(language);
+    quintel::translations::load();
+    Fixture dated = FakeFixtureService::defaultRecord(QStringLiteral("a"));
+    dated.calibrationDate = QDate(2024, 3, 5);
+    service_->setRecord(dated);
+    loadAll({ "a" });
+
+    QCOMPARE(model_->index(1, FixtureViewModel::CalibrationDateColumn).data().toString(), date);
 }
 
 QTEST_MAIN(FixtureViewModelTest)

@@ -3,6 +3,7 @@
 #include "InspectionTestSupport.h"
 
 #include <QHash>
+#include <QObject>
 #include <QPair>
 #include <QStringList>
 
@@ -55,7 +56,8 @@ inline QStringList storedGroups(TestDatabase& db)
 }
 
 // The lines treeLines gives for groups with the members named by tag: fixtures
-// and groups of writeGroups, or a filter written "key=value".
+// and groups of writeGroups, or a filter written "key=value", which the tree shows
+// with the label of its key in the loaded language.
 class ExpectedTree
 {
 public:
@@ -87,13 +89,23 @@ private:
         if (member.contains(QLatin1Char('='))) {
             const QString key = member.section(QLatin1Char('='), 0, 0);
             const QString value = member.section(QLatin1Char('='), 1);
-            return key + QStringLiteral(" = ") + value + QStringLiteral(" [filter] |  | filter | ") + member;
+            return label(key) + QStringLiteral(" = ") + value + QStringLiteral(" [filter] |  | filter | ") + member;
         }
         if (icons.contains(member)) {
             return member + QStringLiteral(" [") + icons.value(member) + QStringLiteral("] | #") + member
                 + QStringLiteral(" | fixture | id=#") + member;
         }
         return groupLine(member);
+    }
+
+    static QString label(const QString& key)
+    {
+        const QHash<QString, const char*> labels = {
+            { QStringLiteral("identno"), "Ident number.txt" },
+            { QStringLiteral("name"), "Name.txt" },
+            { QStringLiteral("xquery"), "Query.txt" },
+        };
+        return labels.contains(key) ? QObject::tr(labels.value(key)) : key;
     }
 
     static QString groupLine(const QString& tag)

@@ -5,7 +5,9 @@
 #include "Translations.h"
 
 #include <QAbstractItemModelTester>
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QtTest>
@@ -19,20 +21,24 @@ QString indentation(int level)
     return QString(2 * level, QLatin1Char(' '));
 }
 
+QString shortDate(const QDate& date)
+{
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
 // The lines of a fixture made from TestDatabase::sample, tagged and named as created.
+// Without a catalogue the keys show, the database's words too ("Status=Active.txt.txt").
 QStringList fixtureLines(const QString& shown, const QString& tag, const QString& identNo, const QString& status,
                          int level = 0)
 {
     const QString in = indentation(level);
-    const QString icon = status == QLatin1String("active") ? QStringLiteral("status_active")
-        : status == QLatin1String("inactive")              ? QStringLiteral("status_inactive")
-                                                           : QStringLiteral("status_broken");
+    const QString icon = QStringLiteral("status_") + status.toLower();
     return { in + shown + " [" + icon + "]",
              in + "  UUID=#" + tag + ".txt",
-             in + "  Type=fixture.txt",
+             in + "  Type=Fixture.txt.txt",
              in + "  Ident number=" + identNo + ".txt",
              in + "  Factory ID=SN-" + tag + ".txt",
-             in + "  Status=" + status + ".txt",
+             in + "  Status=" + status + ".txt.txt",
              in + "  Transformation.txt",
              in + "    x=1.5.txt",
              in + "    y=-2.25.txt",
@@ -41,15 +47,16 @@ QStringList fixtureLines(const QString& shown, const QString& tag, const QString
              in + "    Pitch=1.23e-07.txt",
              in + "    Roll=1.23457e+06.txt",
              in + "  Calibration.txt",
-             in + "    Status=calibrated.txt",
-             in + "    Date=2024-01-15.txt",
-             in + "    Expiration date=2025-01-15.txt" };
+             in + "    Status=Calibrated.txt.txt",
+             in + "    Date=" + shortDate(QDate(2024, 1, 15)) + ".txt",
+             in + "    Expiration date=" + shortDate(QDate(2025, 1, 15)) + ".txt" };
 }
 
 QStringList groupLines(const QString& shown, const QString& tag, int level = 0)
 {
     const QString in = indentation(level);
-    return { in + shown, in + "  UUID=#" + tag + ".txt", in + "  Type=group.txt", in + "  Group items(resolved).txt" };
+    return { in + shown, in + "  UUID=#" + tag + ".txt", in + "  Type=Group.txt.txt",
+             in + "  Group items(resolved).txt" };
 }
 
 // The top-level rows with their number of children.
@@ -158,9 +165,9 @@ void InspectionTest::inspectionTree_data()
     QTest::addColumn<QStringList>("tree");
 
     const QStringList rack = groupLines("Rack", "Rack");
-    QTest::newRow("fixture") << "Clamp 1" << false << 1 << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active");
+    QTest::newRow("fixture") << "Clamp 1" << false << 1 << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active");
     QTest::newRow("nameless fixture") << "Nameless" << false << 1
-                                      << fixtureLines("Nameless fixture.txt", "Nameless", "ID-1", "inactive");
+                                      << fixtureLines("Nameless fixture.txt", "Nameless", "ID-1", "Inactive");
     QTest::newRow("template fixture") << "Template" << true << 2 << QStringList();
     QTest::newRow("plain element") << "ABC" << true << 2 << QStringList();
     QTest::newRow("group, members not resolved") << "Rack" << false << 2 << rack;
@@ -169,8 +176,8 @@ void InspectionTest::inspectionTree_data()
                                     << groupLines("Nameless group.txt", "Nameless group");
     // Under the heading: the members one level deep, the template fixture left out.
     QTest::newRow("group, resolved at depth 2") << "Rack" << true << 2
-                                                << rack + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2)
-            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
+                                                << rack + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active", 2)
+            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "Broken", 2)
             + groupLines("Nameless group.txt", "Nameless group", 2);
 }
 
@@ -200,13 +207,13 @@ void InspectionTest::elementDetails_data()
     QTest::newRow("no uuid") << QString() << "InspectionDialog" << QStringList() << QStringList();
     QTest::newRow("fixture") << "Clamp 1"
                              << "Details of element \"Clamp 1\".txt"
-                             << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active") << QStringList { "Clamp 1" };
+                             << fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active") << QStringList { "Clamp 1" };
     QTest::newRow("template fixture") << "Template"
                                       << "Details of element \"Template\".txt" << QStringList() << QStringList();
     QTest::newRow("group") << "Rack"
                            << "Details of element \"Rack\".txt"
-                           << groupLines("Rack", "Rack") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "active", 2)
-            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "broken", 2)
+                           << groupLines("Rack", "Rack") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active", 2)
+            + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "Broken", 2)
             + groupLines("Nameless group.txt", "Nameless group", 2)
                            << QStringList { "Rack" };
 }
@@ -241,27 +248,27 @@ void InspectionTest::filterElements_data()
 
     QTest::newRow("name") << "name"
                           << "ABC"
-                          << "Elements of filter \"name = ABC\".txt"
+                          << "Elements of filter \"Name.txt = ABC\".txt"
                           << QStringList { "ABC [status_active] (7)", "ABC (3)" };
     QTest::newRow("ident number, template left out")
         << "identno"
         << "ID-1"
-        << "Elements of filter \"identno = ID-1\".txt"
+        << "Elements of filter \"Ident number.txt = ID-1\".txt"
         << QStringList { "Clamp 1 [status_active] (7)", "Nameless fixture.txt [status_inactive] (7)" };
     QTest::newRow("apostrophe and ampersand")
         << "name"
         << "O'Brien & Co"
-        << "Elements of filter \"name = O'Brien & Co\".txt" << QStringList { "O'Brien & Co [status_broken] (7)" };
+        << "Elements of filter \"Name.txt = O'Brien & Co\".txt" << QStringList { "O'Brien & Co [status_broken] (7)" };
     QTest::newRow("apostrophe does not widen the query")
         << "name"
         << "x' or 'a'='a"
-        << "Elements of filter \"name = x' or 'a'='a\".txt" << QStringList();
+        << "Elements of filter \"Name.txt = x' or 'a'='a\".txt" << QStringList();
     QTest::newRow("nothing matches") << "identno"
                                      << "ID-404"
-                                     << "Elements of filter \"identno = ID-404\".txt" << QStringList();
+                                     << "Elements of filter \"Ident number.txt = ID-404\".txt" << QStringList();
     QTest::newRow("query") << "xquery"
                            << "$qdoc//mdb:Element[mdb:type='group']"
-                           << "Elements of filter \"xquery = $qdoc//mdb:Element[mdb:type='group']\".txt"
+                           << "Elements of filter \"Query.txt = $qdoc//mdb:Element[mdb:type='group']\".txt"
                            << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)" };
     QTest::newRow("not a filter") << "id" << QString::fromStdString(db_->id("Clamp 1"))
                                   << "Elements of filter \"id = #Clamp 1\".txt" << QStringList();
@@ -298,17 +305,17 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
     QVERIFY(quintel::translations::load());
 
     QCOMPARE(InspectionDialog(QString()).windowTitle(), QStringLiteral("Inspektionsdialog"));
-    QCOMPARE(InspectionDialog("name", "ABC").windowTitle(), QStringLiteral("Elemente des Filters \"name = ABC\""));
+    QCOMPARE(InspectionDialog("name", "ABC").windowTitle(), QStringLiteral("Elemente des Filters \"Name = ABC\""));
 
     const InspectionDialog dialog(QString::fromStdString(db_->id("Clamp 1")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Details des Elements \"Clamp 1\""));
     const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    QCOMPARE(
-        treeLines(*view->model(), *db_),
-        (QStringList { "Clamp 1 [status_active]", "  UUID=#Clamp 1", "  Typ=fixture", "  Identnummer=ID-1",
-                       "  Werks-ID=SN-Clamp 1", "  Status=active", "  Transformation", "    x=1.5", "    y=-2.25",
-                       "    z=100", "    Gieren=0.1", "    Nicken=1.23e-07", "    Rollen=1.23457e+06", "  Kalibrierung",
-                       "    Status=calibrated", "    Datum=2024-01-15", "    Ablaufdatum=2025-01-15" }));
+    QCOMPARE(treeLines(*view->model(), *db_),
+             (QStringList { "Clamp 1 [status_active]", "  UUID: #Clamp 1", "  Typ: Vorrichtung", "  Identnummer: ID-1",
+                            "  Werks-ID: SN-Clamp 1", "  Status: Aktiv", "  Transformation", "    X: 1.5",
+                            "    Y: -2.25", "    Z: 100", "    Gieren: 0.1", "    Nicken: 1.23e-07",
+                            "    Rollen: 1.23457e+06", "  Kalibrierung", "    Status: Kalibriert",
+                            "    Datum: 15.01.24", "    Ablaufdatum: 15.01.25" }));
 
     const InspectionDialog nameless("xquery", "$qdoc//mdb:Element[mdb:name='']");
     QCOMPARE(topLevelRows(nameless.findChild<QTreeView*>()->model(), *db_),

@@ -211,9 +211,9 @@ void XMLModelCreatorTest::groupTree_data()
         alpha,
         indent + clamp1,
         indent + beta,
-        "  identno = ID-1 [filter] |  | filter | identno=ID-1",
-        "  name =  [filter] |  | filter | name=",
-        "  xquery = " + fixtureQuery + " [filter] |  | filter | xquery=" + fixtureQuery,
+        "  Ident number.txt = ID-1 [filter] |  | filter | identno=ID-1",
+        "  Name.txt =  [filter] |  | filter | name=",
+        "  Query.txt = " + fixtureQuery + " [filter] |  | filter | xquery=" + fixtureQuery,
         indent + baecker,
         beta,
         indent + clamp2,
@@ -221,7 +221,7 @@ void XMLModelCreatorTest::groupTree_data()
         empty,
         "Broken query [fixture_group] | #Broken query | group | id=#Broken query",
         indent + clamp1,
-        "  xquery = " + malformedQuery + " [filter] |  | filter | xquery=" + malformedQuery,
+        "  Query.txt = " + malformedQuery + " [filter] |  | filter | xquery=" + malformedQuery,
     };
     QTest::newRow("depth 0") << all << false << 0 << QStringList();
     QTest::newRow("depth 1") << all << false << 1 << members;

@@ -1,0 +1,98 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>DefineFixtureDialog</name>
+    <message>
+        <source>Define fixture</source>
+        <translation>Vorrichtung anlegen</translation>
+    </message>
+    <message>
+        <source>&amp;Name:</source>
+        <translation>&amp;Name:</translation>
+    </message>
+    <message>
+        <source>&amp;Factory ID:</source>
+        <translation>&amp;Werks-ID:</translation>
+    </message>
+    <message>
+        <source>&amp;Ident number:</source>
+        <translation>&amp;Identnummer:</translation>
+    </message>
+    <message>
+        <source>Enter a name for the new fixture.</source>
+        <translation>Geben Sie einen Namen für die neue Vorrichtung ein.</translation>
+    </message>
+    <message>
+        <source>A fixture named &quot;%1&quot; exists already.</source>
+        <translation>Eine Vorrichtung namens &quot;%1&quot; gibt es bereits.</translation>
+    </message>
+</context>
+<context>
+    <name>FixtureCommands</name>
+    <message>
+        <source>%1: unknown parameter %2.</source>
+        <translation>%1: Unbekannter Parameter %2.</translation>
+    </message>
+    <message>
+        <source>%1: no fixture name given.</source>
+        <translation>%1: Kein Vorrichtungsname angegeben.</translation>
+    </message>
+    <message>
+        <source>%1: there is no fixture &quot;%2&quot;.</source>
+        <translation>%1: Es gibt keine Vorrichtung &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>%1: the status %2 is unknown (1 active, 2 inactive, 0 broken, 4 undefined).</source>
+        <translation>%1: Der Status %2 ist unbekannt (1 aktiv, 2 inaktiv, 0 defekt, 4 undefiniert).</translation>
+    </message>
+    <message>
+        <source>Fixture &quot;%1&quot; has no image.</source>
+        <translation>Die Vorrichtung &quot;%1&quot; hat kein Bild.</translation>
+    </message>
+    <message>
+        <source>%1: the image path is no UTF-8 text.</source>
+        <translation>%1: Der Bildpfad ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>%1: the dialog can only be opened in the GUI thread.</source>
+        <translation>%1: Der Dialog kann nur im GUI-Thread geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>%1: a fixture named &quot;%2&quot; exists already.</source>
+        <translation>%1: Eine Vorrichtung namens &quot;%2&quot; gibt es bereits.</translation>
+    </message>
+    <message>
+        <source>%1malformed statement &quot;%2&quot;, expected &quot;%3&quot; from 0 to %4.</source>
+        <translation>%1fehlerhafte Anweisung &quot;%2&quot;, erwartet wird &quot;%3&quot; von 0 bis %4.</translation>
+    </message>
+    <message>
+        <source>The script %1 does not exist.</source>
+        <translation>Das Skript %1 existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The script %1 could not be read: %2.</source>
+        <translation>Das Skript %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>%1, line %2: </source>
+        <translation>%1, Zeile %2: </translation>
+    </message>
+    <message>
+        <source>%1malformed statement &quot;%2&quot;, expected &quot;fail TEXT&quot;.</source>
+        <translation>%1fehlerhafte Anweisung &quot;%2&quot;, erwartet wird &quot;fail TEXT&quot;.</translation>
+    </message>
+    <message>
+        <source>%1unknown statement &quot;%2&quot;.</source>
+        <translation>%1unbekannte Anweisung &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>No fixture is loaded on the machine.</source>
+        <translation>Auf der Maschine ist keine Vorrichtung geladen.</translation>
+    </message>
+    <message>
+        <source>%1: no script file given.</source>
+        <translation>%1: Keine Skriptdatei angegeben.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,37 @@
+# Runs lupdate on copies of the CATALOGUES over SOURCES in WORK and fails when
+# that changes a copy (a text of the code is missing, or the catalogue keeps one
+# the code no longer has) or when a copy holds an unfinished translation.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(copies)
+foreach(catalogue ${CATALOGUES})
+    get_filename_component(name ${catalogue} NAME)
+    file(COPY ${catalogue} DESTINATION ${WORK})
+    list(APPEND copies ${WORK}/${name})
+endforeach()
+
+execute_process(COMMAND ${LUPDATE} -locations none -no-obsolete ${SOURCES} -ts ${copies}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lupdate failed:\n${output}")
+endif()
+
+set(faults)
+foreach(catalogue ${CATALOGUES})
+    get_filename_component(name ${catalogue} NAME)
+    file(READ ${catalogue} before)
+    file(READ ${WORK}/${name} after)
+    if(NOT before STREQUAL after)
+        list(APPEND faults "${name} is not up to date with the code (cmake --build build --target lupdate)")
+    endif()
+    file(STRINGS ${WORK}/${name} unfinished REGEX "type=\"unfinished\"")
+    list(LENGTH unfinished count)
+    if(count GREATER 0)
+        list(APPEND faults "${name} has ${count} unfinished translation(s)")
+    endif()
+endforeach()
+if(faults)
+    string(REPLACE ";" "\n" faults "${faults}")
+    message(FATAL_ERROR "${faults}")
+endif()
+message(STATUS "${output}")
