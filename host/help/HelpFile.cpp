@@ -1,5 +1,6 @@
 #include "HelpFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -181,14 +182,15 @@ bool writeArchive(const QString& folder, const QString& archive, QString* error)
 
     QSaveFile out(archive);
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = QObject::tr("Could not write the help file %1.").arg(archive);
+        *error = QCoreApplication::translate("HelpFile", "Could not write the help file %1.").arg(archive);
         return false;
     }
     for (const QString& name : qAsConst(names)) {
         QFile file(QDir(folder).filePath(name));
         const QByteArray path = name.toUtf8();
         if (path.size() >= kNameSize || !file.open(QIODevice::ReadOnly)) {
-            *error = QObject::tr("Could not pack %1 into the help file.").arg(file.fileName());
+            *error =
+                QCoreApplication::translate("HelpFile", "Could not pack %1 into the help file.").arg(file.fileName());
             return false;
         }
         const QByteArray content = file.readAll();
@@ -209,7 +211,7 @@ bool writeArchive(const QString& folder, const QString& archive, QString* error)
     }
     out.write(QByteArray(2 * kBlock, '\0'));
     if (!out.commit()) {
-        *error = QObject::tr("Could not write the help file %1.").arg(archive);
+        *error = QCoreApplication::translate("HelpFile", "Could not write the help file %1.").arg(archive);
         return false;
     }
     return true;

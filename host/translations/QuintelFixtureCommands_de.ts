@@ -27,6 +27,14 @@
         <source>A fixture named &quot;%1&quot; exists already.</source>
         <translation>Eine Vorrichtung namens &quot;%1&quot; gibt es bereits.</translation>
     </message>
+    <message>
+        <source>The ident number &quot;%1&quot; is already used by the fixture &quot;%2&quot;; filters by ident number will select both.</source>
+        <translation>Die Identnummer &quot;%1&quot; wird schon von der Vorrichtung &quot;%2&quot; verwendet; Filter nach Identnummer wählen beide aus.</translation>
+    </message>
+    <message>
+        <source>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</source>
+        <translation>Die Werks-ID &quot;%1&quot; wird schon von der Vorrichtung &quot;%2&quot; verwendet.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureCommands</name>

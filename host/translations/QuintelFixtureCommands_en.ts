@@ -27,6 +27,14 @@
         <source>A fixture named &quot;%1&quot; exists already.</source>
         <translation>A fixture named &quot;%1&quot; exists already.</translation>
     </message>
+    <message>
+        <source>The ident number &quot;%1&quot; is already used by the fixture &quot;%2&quot;; filters by ident number will select both.</source>
+        <translation>The ident number &quot;%1&quot; is already used by the fixture &quot;%2&quot;; filters by ident number will select both.</translation>
+    </message>
+    <message>
+        <source>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</source>
+        <translation>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureCommands</name>
