@@ -146,7 +146,7 @@ void EndToEndTest::toolbarLogInUnlocksTheCommand()
             WindowHandler::click(window, QStringLiteral("OK"));
         }
     });
-    const QString refusal = QStringLiteral("User control | You have to login in order to use the fixture manager.");
+    const QString refusal = QStringLiteral("User control | You have to log in to use the fixture manager.");
 
     toolbarAction(QStringLiteral("Run"))->trigger();
     QCOMPARE(handler.seen(), QStringList { refusal });
