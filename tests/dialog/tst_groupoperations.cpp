@@ -412,7 +412,7 @@ void GroupOperationsTest::groupNeverJoinsAGroupItContains()
     WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     dialog_->addSelectedItemToGroup();
     QCOMPARE(handler.seen(),
-             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\nError:") + cycle });
+             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\nError: ") + cycle });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
