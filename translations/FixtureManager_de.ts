@@ -395,7 +395,7 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     </message>
     <message>
         <source>Help (F1).tooltip</source>
-        <translation>Die Hilfe anzeigen (F1).</translation>
+        <translation>Die Hilfe anzeigen. (F1)</translation>
     </message>
     <message>
         <source>Load the fixture first to calibrate it..txt</source>

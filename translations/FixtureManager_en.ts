@@ -395,7 +395,7 @@ Click this button to select an image.</translation>
     </message>
     <message>
         <source>Help (F1).tooltip</source>
-        <translation>Show the help (F1).</translation>
+        <translation>Show the help. (F1)</translation>
     </message>
     <message>
         <source>Load the fixture first to calibrate it..txt</source>

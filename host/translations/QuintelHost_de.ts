@@ -41,6 +41,14 @@
         <source>Could not write %1.</source>
         <translation>%1 konnte nicht geschrieben werden.</translation>
     </message>
+    <message>
+        <source>There is no fixture &quot;%1&quot;.</source>
+        <translation>Es gibt keine Vorrichtung &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The dialog has no groups tab.</source>
+        <translation>Der Dialog hat keine Gruppenseite.</translation>
+    </message>
 </context>
 <context>
     <name>HostWindow</name>
@@ -226,6 +234,14 @@
     <message>
         <source>wrote %1</source>
         <translation>%1 geschrieben</translation>
+    </message>
+    <message>
+        <source>With --screenshot: select this fixture first.</source>
+        <translation>Mit --screenshot: zuerst diese Vorrichtung auswählen.</translation>
+    </message>
+    <message>
+        <source>With --screenshot: also write a picture with the groups tab shown.</source>
+        <translation>Mit --screenshot: auch ein Bild mit der Gruppenseite schreiben.</translation>
     </message>
 </context>
 </TS>

@@ -41,6 +41,14 @@
         <source>Could not write %1.</source>
         <translation>Could not write %1.</translation>
     </message>
+    <message>
+        <source>There is no fixture &quot;%1&quot;.</source>
+        <translation>There is no fixture &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The dialog has no groups tab.</source>
+        <translation>The dialog has no groups tab.</translation>
+    </message>
 </context>
 <context>
     <name>HostWindow</name>
@@ -226,6 +234,14 @@
     <message>
         <source>wrote %1</source>
         <translation>wrote %1</translation>
+    </message>
+    <message>
+        <source>With --screenshot: select this fixture first.</source>
+        <translation>With --screenshot: select this fixture first.</translation>
+    </message>
+    <message>
+        <source>With --screenshot: also write a picture with the groups tab shown.</source>
+        <translation>With --screenshot: also write a picture with the groups tab shown.</translation>
     </message>
 </context>
 </TS>

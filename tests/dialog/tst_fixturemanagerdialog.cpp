@@ -975,7 +975,7 @@ void FixtureManagerDialogTest::helpOpensTheFirstFileFound()
     quintel::user::setLanguage(language);
     quintel::help::clearRequests();
     auto* helpButton = qobject_cast<QPushButton*>(d.get<QTabWidget>("tabWidget")->cornerWidget(Qt::TopRightCorner));
-    QCOMPARE(helpButton->toolTip(), QStringLiteral("Show the help (F1)."));
+    QCOMPARE(helpButton->toolTip(), QStringLiteral("Show the help. (F1)"));
     helpButton->click();
     quintel::user::setLanguage(QStringLiteral("EN"));
 
