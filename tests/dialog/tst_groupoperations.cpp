@@ -903,7 +903,7 @@ void GroupOperationsTest::addedItemStaysInSightWhileSearching()
         added = QStringLiteral("Delta");
     } else {
         button("pushButtonAddFilter")->click();
-        added = QStringLiteral("Beta/name = Vise");
+        added = QStringLiteral("Beta/Name = Vise");
     }
 
     QTRY_COMPARE(currentPath(), added);
