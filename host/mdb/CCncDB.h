@@ -133,4 +133,9 @@ public:
     // "machine.mdb.xml" in the folder named by the environment variable QUINTEL_DATA if set,
     // else in the current directory.
     static QString defaultDatabasePath();
+
+    // How long a query may run in the XQuery engine (CXmlDB::query, resolveGroup) before it is
+    // stopped and reported as too slow; default 5000 ms. Values below 1 ms count as 1 ms.
+    static void setQueryTimeLimit(int milliseconds);
+    static int queryTimeLimit();
 };

@@ -3,6 +3,7 @@
 #include "CCncDB.h"
 #include "private/Access.h"
 #include "private/Query.h"
+#include "private/QueryHelper.h"
 #include "private/XmlIO.h"
 #include "xmldb.h"
 
@@ -18,6 +19,10 @@ using namespace mdb_detail;
 
 CXmlDB::Exception::Exception(const std::string& text)
     : EQuintelException(text)
+{}
+
+CXmlDB::Conflict::Conflict(const std::string& text)
+    : Exception(text)
 {}
 
 // --- CXmlDB::Elem ------------------------------------------------------------------------------------
@@ -249,21 +254,14 @@ std::shared_ptr<const std::vector<RecPtr>> Access::query(const ConstSnapPtr& sna
     if (!(options & CXmlDB::QueryNoIndex) && parseEqualityQuery(text, field, value))
         return std::make_shared<const std::vector<RecPtr>>(snap->lookup(field, value));
 
-    const std::string cacheKey = (options & CXmlDB::QueryNoRewrite) ? "\x01" + text : text;
+    // The rewriting (not the index) may change what the engine makes of a text: each text is
+    // cached once per way of running it.
+    const bool rewrite = !(options & CXmlDB::QueryNoRewrite);
+    const std::string cacheKey = (rewrite ? "r" : "n") + text;
     if (auto cached = snap->cachedResult(cacheKey))
         return cached;
 
-    const auto doc = snap->queryDoc();
-    std::vector<std::string> ids;
-    const std::string prepared = prepareQuery(text, !(options & CXmlDB::QueryNoRewrite));
-    try {
-        ids = doc->evaluate(prepared);
-    } catch (const CXmlDB::Exception&) {
-        if (prepared == prepareQuery(text, false))
-            throw;
-        doc->evaluate(prepareQuery(text, false)); // the error as the user's own text gives it
-        throw;
-    }
+    const std::vector<std::string> ids = evaluateInHelper(*snap, text, rewrite);
     auto records = std::make_shared<std::vector<RecPtr>>();
     std::unordered_set<const Record*> seen;
     for (const std::string& id : ids) {
@@ -313,6 +311,11 @@ CXmlDB::ElemList CXmlDB::query(const std::string& xquery, int options)
 
 CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group)
 {
+    return resolveGroup(group, nullptr);
+}
+
+CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group, const MemberFailure& failed)
+{
     if (!group)
         throw Exception("resolveGroup: no group given.");
     ConstSnapPtr snap = session_->view();
@@ -330,12 +333,21 @@ CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group)
         if (seen.insert(r.get()).second)
             out.push_back(r);
     };
-    for (const Member& m : groupRec->members) {
+    for (std::size_t index = 0; index < groupRec->members.size(); ++index) {
+        const Member& m = groupRec->members[index];
         if (m.first == "id") {
             if (const RecPtr* r = snap->find(m.second))
                 add(*r);
         } else if (m.first == "identno" || m.first == "name" || m.first == "xquery") {
-            const auto found = Access::query(snap, xmldb::filterQuery(m.first, m.second), QueryDefault);
+            std::shared_ptr<const std::vector<RecPtr>> found;
+            try {
+                found = Access::query(snap, xmldb::filterQuery(m.first, m.second), QueryDefault);
+            } catch (const Exception& e) {
+                if (!failed)
+                    throw;
+                failed(static_cast<int>(index), e);
+                continue;
+            }
             for (const RecPtr& r : *found)
                 add(r);
         }
@@ -402,4 +414,14 @@ QString CCncDB::defaultDatabasePath()
     const QString folder = qEnvironmentVariable("QUINTEL_DATA");
     const QDir dir = folder.isEmpty() ? QDir::current() : QDir(folder);
     return dir.absoluteFilePath(QStringLiteral("machine.mdb.xml"));
+}
+
+void CCncDB::setQueryTimeLimit(int milliseconds)
+{
+    mdb_detail::setQueryTimeLimit(milliseconds);
+}
+
+int CCncDB::queryTimeLimit()
+{
+    return mdb_detail::queryTimeLimit();
 }

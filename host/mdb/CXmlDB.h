@@ -46,12 +46,21 @@
 //    Releasing the last reference to a handle commits what it still holds (errors there are
 //    reported with qWarning, never thrown).
 //  - Writers are serialised (a mutex in the process; between processes an flock() on the lock
-//    file "<file>.lock", which the kernel releases when a writer dies). When another handle or
-//    process committed in between, the handle's writes are re-applied as operations on the
-//    newest state, so no committed change is lost (an index-based member operation finds its
-//    member by value; a fixture name taken meanwhile makes commit() throw, nothing written).
-//  - Saving writes "<file>.saving", syncs it and renames it over the file (then syncs the
-//    folder): a crash at any moment leaves the old or the new document, never a torn one.
+//    file "<file>.lock", which the kernel releases when a writer dies). No committed change is
+//    lost: the first committer wins. When another handle or process committed in between, and it
+//    changed something that this handle's writes touch (a field it writes, the member list of a
+//    group it edits, an element it deletes or adds as a member, the loaded fixture, the name of a
+//    fixture it names), commit() throws CXmlDB::Conflict ("… was changed by another process;
+//    nothing was saved"), writes nothing and keeps the handle's writes (rollback() and doing
+//    the work again on the newest state is the way on). Writes that touch other things are
+//    re-applied as operations on the newest state.
+//  - Saving writes a temporary file "<file>.saving-XXXXXX" next to the file, syncs it and renames
+//    it over the file (then syncs the folder): a crash at any moment leaves the old or the new
+//    document, never a torn one. Temporary files of crashed writers are removed by the next
+//    commit. A symbolic link is followed: the link's target is saved, in its own folder, and the
+//    lock file is the target's. A file without write permission is never replaced: commit()
+//    throws "… is read-only"; a folder or file system that cannot be written is reported with
+//    its cause ("… cannot be written: Read-only file system").
 //  - A document changed on disk by another process is re-read (checked when a handle is
 //    created, before each commit, and on query() with QueryRefresh).
 //  - A missing file is an empty database (written on the first commit). A file that does not
@@ -68,6 +77,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +101,11 @@ public:
     struct QUINTELMDB_EXPORT Exception : EQuintelException
     {
         explicit Exception(const std::string& text);
+    };
+    // commit() found that another handle or process changed what this handle's writes touch.
+    struct QUINTELMDB_EXPORT Conflict : Exception
+    {
+        explicit Conflict(const std::string& text);
     };
 
     // A database element. Kinds (CCncDB_Elem::element, fixture, group, media; CCncDB.h) are told
@@ -154,8 +169,15 @@ public:
     // once; a result node inside an element (e.g. an mdb:name) stands for its mdb:Element.
     // A malformed or failing query, or one whose result holds a value that is not a node
     // (e.g. count(...)), throws Exception with the engine's message as plain text.
+    // The query reads the database document and nothing else: any other document (fn:doc,
+    // fn:doc-available; files, network) is refused, and the error names the refused URI. The
+    // engine runs in a helper process ("mdb-query-helper", see private/QueryHelper.h); a query
+    // that has not finished within CCncDB::queryTimeLimit() is stopped there and throws
+    // "The query is too slow: it did not finish within … and was stopped."; one that needs too
+    // much memory is stopped as well.
     // Equality queries "$qdoc//mdb:Element[ mdb:name='…' ]" (also identno, id, type) are
-    // answered from an index with the same result. Results are cached per committed state.
+    // answered from an index, in this process, when the engine would give the same result (the
+    // text is valid XML text and the literal's escapes are known). Results are cached per state.
     // Extension: C-style comments "/* … */" are accepted as XQuery comments "(: … :)" when the
     // "/*" follows whitespace, '[', '(' or ',' or starts the text and is not followed by '/'
     // (so the filter dialog's default text "…[mdb:type='fixture' /*and …*/]" runs).
@@ -169,6 +191,10 @@ public:
     // field equals the text (run as a query with the text as an escaped string literal), an
     // "xquery" filter the elements its query returns. Throws if `group` is no group.
     ElemList resolveGroup(const Elem::Ptr& group);
+    // The same, but a filter whose query fails (malformed, refused, too slow) does not fail the
+    // whole: it selects nothing, and `failed` is called with its member index and the error.
+    using MemberFailure = std::function<void(int index, const Exception& error)>;
+    ElemList resolveGroup(const Elem::Ptr& group, const MemberFailure& failed);
 
     void commit();   // makes this handle's writes durable and visible; moves to newest state
     void rollback(); // discards this handle's writes since its last commit; moves to newest state

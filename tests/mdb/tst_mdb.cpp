@@ -9,13 +9,20 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtConcurrent>
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <set>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mdbtest;
 using CCncDB_Elem::fixture;
@@ -45,7 +52,67 @@ CXmlDB::MemberList members(std::initializer_list<CXmlDB::Member> list)
     return CXmlDB::MemberList(list);
 }
 
+std::string utf8(std::uint32_t cp)
+{
+    return QString::fromUcs4(&cp, 1).toStdString();
+}
+
+// The query helpers that run as children of this process.
+int runningQueryHelpers()
+{
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QString line = QString::fromLocal8Bit(stat.readAll());
+        // "pid (comm) state ppid ..."
+        const int close = line.lastIndexOf(QLatin1Char(')'));
+        const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+        if (line.contains(QLatin1String("(mdb-query-helpe")) && rest.size() > 1 && rest.at(1) == self)
+            ++count;
+    }
+    return count;
+}
+
+using DbPtr = std::shared_ptr<CXmlDB>;
+
+// The ids of the elements that the concurrency tests write.
+struct Scene
+{
+    std::string f, other, g, h;
+};
+using Write = std::function<void(const DbPtr&, const Scene&)>;
+
+// A database as one line: "F(ID-1,active) G[m0,#F] loaded=F" (fixtures with identno and status,
+// groups with their members, "#" naming an element by its name).
+QString describe(const DbPtr& db)
+{
+    QStringList parts;
+    for (const auto& e : xmldb::getElements(db)) {
+        QString part = QString::fromStdString(e->getName());
+        if (e->getTypeId() == fixture::sTypeID()) {
+            part += QStringLiteral("(%1,%2)").arg(QString::fromStdString(e->getIdentNo()),
+                                                  QString::fromStdString(xmldb::toFixture(e)->getStatus()));
+        } else if (e->getTypeId() == group::sTypeID()) {
+            QStringList list;
+            for (const auto& m : xmldb::toGroup(e)->getMembers())
+                list << (m.first == "id"
+                             ? QLatin1Char('#') + QString::fromStdString(xmldb::getById(db, m.second)->getName())
+                             : QString::fromStdString(m.second));
+            part += QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+        }
+        parts << part;
+    }
+    const auto loaded = xmldb::getCurrentFixture(db);
+    parts << QStringLiteral("loaded=") + (loaded ? QString::fromStdString(loaded->getName()) : QStringLiteral("-"));
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Write)
 
 class TestMdb : public QObject
 {
@@ -531,52 +598,153 @@ private slots:
         QCOMPARE(gb->getMemberCount(), 1);
     }
 
-    void concurrentCommitsLoseNothing()
+    // Two handles write on the same state; a commits first, then b. Where b's writes touch what a
+    // changed, b's commit is refused and writes nothing (first committer wins); otherwise both
+    // changes are kept.
+    void concurrentCommits_data()
     {
-        auto setup = CCncDB::create(path_);
-        auto g = xmldb::createGroup(setup, "G", "fixture");
-        auto f = xmldb::createFixture(setup, sample("F"));
-        xmldb::addToGroup(setup, g, "name", "m0");
-        xmldb::addToGroup(setup, g, "name", "m1");
-        xmldb::addToGroup(setup, g, "name", "m2");
-        setup->commit();
+        QTest::addColumn<Write>("writeA");
+        QTest::addColumn<Write>("writeB");
+        QTest::addColumn<QString>("conflict"); // b's error, or empty when both are kept
+        QTest::addColumn<QString>("merged");   // the state when both are kept
 
+        const auto setField = [](const char* name, std::string xmldb::FixtureData::*field, std::string value) {
+            return Write([=](const DbPtr& db, const Scene&) {
+                auto f = xmldb::getFixture(db, name);
+                auto d = xmldb::fixtureData(f);
+                d.*field = value;
+                xmldb::updateFixture(db, f, d);
+            });
+        };
+        const auto addMember = [](std::string Scene::*group, std::string key, std::string value) {
+            return Write([=](const DbPtr& db, const Scene& s) {
+                xmldb::addToGroup(db, xmldb::getById(db, s.*group), key, value);
+            });
+        };
+        const auto deleteFixture = [](const char* name) {
+            return Write([=](const DbPtr& db, const Scene&) { xmldb::deleteFixture(db, xmldb::getFixture(db, name)); });
+        };
+        const auto load = [](const char* name) {
+            return Write(
+                [=](const DbPtr& db, const Scene&) { xmldb::setCurrentFixture(db, xmldb::getFixture(db, name)); });
+        };
+        const auto createFixture = [](const char* name) {
+            return Write([=](const DbPtr& db, const Scene&) { xmldb::createFixture(db, sample(name)); });
+        };
+        const auto fixtureChanged = [](const char* name) {
+            return QStringLiteral("The fixture '%1' was changed by another process; nothing was saved.").arg(name);
+        };
+        const QString groupChanged = QStringLiteral("The group 'G' was changed by another process; nothing was saved.");
+        const QString twin = QStringLiteral("A fixture named 'Twin' was added by another process; nothing was saved.");
+        const Write increment = [](const DbPtr& db, const Scene&) {
+            auto f = xmldb::getFixture(db, "F");
+            auto d = xmldb::fixtureData(f);
+            d.identNo += "+1";
+            xmldb::updateFixture(db, f, d);
+        };
+
+        QTest::newRow("one field, two values")
+            << setField("F", &xmldb::FixtureData::identNo, "A") << setField("F", &xmldb::FixtureData::identNo, "B")
+            << fixtureChanged("F") << QString();
+        QTest::newRow("read, increment, write") << increment << increment << fixtureChanged("F") << QString();
+        QTest::newRow("one member list, two additions")
+            << addMember(&Scene::g, "name", "by a") << addMember(&Scene::g, "name", "by b") << groupChanged
+            << QString();
+        QTest::newRow("removal against update") << Write([](const DbPtr& db, const Scene& s) {
+            xmldb::removeFromGroup(db, xmldb::getById(db, s.g), 0);
+        }) << Write([](const DbPtr& db, const Scene& s) {
+            xmldb::updateGroupMember(db, xmldb::getById(db, s.g), 0, "name", "m0 new");
+        }) << groupChanged << QString();
+        QTest::newRow("swap against addition") << Write(
+            [](const DbPtr& db, const Scene& s) { xmldb::swapGroupMembers(db, xmldb::getById(db, s.g), 1, 2); })
+                                               << addMember(&Scene::g, "name", "by b") << groupChanged << QString();
+        QTest::newRow("deleted group, added member")
+            << Write([](const DbPtr& db, const Scene& s) { xmldb::delRecursive(db, xmldb::getById(db, s.g), nullptr); })
+            << addMember(&Scene::g, "name", "by b") << groupChanged << QString();
+        QTest::newRow("deleted fixture, written field")
+            << deleteFixture("F") << setField("F", &xmldb::FixtureData::status, "broken") << fixtureChanged("F")
+            << QString();
+        QTest::newRow("written field, deleted fixture") << setField("F", &xmldb::FixtureData::status, "broken")
+                                                        << deleteFixture("F") << fixtureChanged("F") << QString();
+        QTest::newRow("member naming a deleted fixture")
+            << deleteFixture("Other") << Write([](const DbPtr& db, const Scene& s) {
+                   xmldb::addToGroup(db, xmldb::getById(db, s.h), "id", s.other);
+               })
+            << fixtureChanged("Other") << QString();
+        QTest::newRow("loaded fixture") << load("F") << load("Other")
+                                        << QStringLiteral(
+                                               "The loaded fixture was changed by another process; nothing was saved.")
+                                        << QString();
+        QTest::newRow("one new name twice") << createFixture("Twin") << createFixture("Twin") << twin << QString();
+        QTest::newRow("renamed to a new name")
+            << createFixture("Twin") << setField("Other", &xmldb::FixtureData::name, "Twin") << twin << QString();
+
+        QTest::newRow("two fields of one fixture")
+            << setField("F", &xmldb::FixtureData::status, "inactive")
+            << setField("F", &xmldb::FixtureData::identNo, "ID-b") << QString()
+            << QStringLiteral("F(ID-b,inactive) Other(ID-2,active) G[m0,m1,m2] H[] loaded=-");
+        QTest::newRow("two groups") << addMember(&Scene::g, "name", "by a") << addMember(&Scene::h, "name", "by b")
+                                    << QString()
+                                    << QStringLiteral(
+                                           "F(ID-1,active) Other(ID-2,active) G[m0,m1,m2,by a] H[by b] loaded=-");
+        QTest::newRow("member list and the member's field")
+            << Write([](const DbPtr& db, const Scene& s) { xmldb::addToGroup(db, xmldb::getById(db, s.h), "id", s.f); })
+            << setField("F", &xmldb::FixtureData::status, "broken") << QString()
+            << QStringLiteral("F(ID-1,broken) Other(ID-2,active) G[m0,m1,m2] H[#F] loaded=-");
+        QTest::newRow("new elements")
+            << Write([](const DbPtr& db, const Scene&) { xmldb::createGroup(db, "A new", "fixture"); })
+            << createFixture("B new") << QString()
+            << QStringLiteral("F(ID-1,active) Other(ID-2,active) G[m0,m1,m2] H[] A new[] B new(ID-1,active) loaded=-");
+        QTest::newRow("one fixture deleted twice") << deleteFixture("Other") << deleteFixture("Other") << QString()
+                                                   << QStringLiteral("F(ID-1,active) G[m0,m1,m2] H[] loaded=-");
+        QTest::newRow("reference added to a fixture deleted meanwhile") << Write([](const DbPtr& db, const Scene& s) {
+            xmldb::addToGroup(db, xmldb::getById(db, s.h), "id", s.other);
+        }) << deleteFixture("Other") << QString() << QStringLiteral("F(ID-1,active) G[m0,m1,m2] H[] loaded=-");
+    }
+
+    void concurrentCommits()
+    {
+        QFETCH(Write, writeA);
+        QFETCH(Write, writeB);
+        QFETCH(QString, conflict);
+        QFETCH(QString, merged);
+
+        Scene scene;
+        {
+            auto setup = CCncDB::create(path_);
+            scene.f = xmldb::createFixture(setup, sample("F", "ID-1"))->getId();
+            scene.other = xmldb::createFixture(setup, sample("Other", "ID-2"))->getId();
+            auto g = xmldb::createGroup(setup, "G", "fixture");
+            scene.g = g->getId();
+            for (const char* m : { "m0", "m1", "m2" })
+                xmldb::addToGroup(setup, g, "name", m);
+            scene.h = xmldb::createGroup(setup, "H", "fixture")->getId();
+            setup->commit();
+        }
         auto a = CCncDB::create(path_);
         auto b = CCncDB::create(path_);
-        xmldb::addToGroup(a, g, "name", "by a");
-        xmldb::removeFromGroup(a, g, 0);
-        xmldb::addToGroup(b, g, "name", "by b");
-        xmldb::swapGroupMembers(b, g, 1, 2); // m1 <-> m2
-        xmldb::updateGroupMember(b, g, 0, "name", "m0 new");
-        auto fa = xmldb::getById(a, f->getId());
-        auto data = xmldb::fixtureData(fa);
-        data.status = "inactive";
-        xmldb::updateFixture(a, fa, data);
-        data = xmldb::fixtureData(xmldb::getById(b, f->getId()));
-        data.identNo = "ID-b";
-        xmldb::updateFixture(b, xmldb::getById(b, f->getId()), data);
+        writeA(a, scene);
+        writeB(b, scene);
         a->commit();
-        b->commit(); // re-applied on a's state
+        const QByteArray afterA = readAll(path_);
+        const QString stateA = describe(CCncDB::create(path_));
 
-        auto c = CCncDB::create(path_);
-        auto gc = xmldb::toGroup(xmldb::getById(c, g->getId()));
-        // a removed m0; b's update of m0 finds nothing; the swap and both additions survive
-        QCOMPARE(gc->getMembers(),
-                 members({ { "name", "m2" }, { "name", "m1" }, { "name", "by a" }, { "name", "by b" } }));
-        auto fc = xmldb::toFixture(xmldb::getById(c, f->getId()));
-        QCOMPARE(fc->getStatus(), std::string("inactive"));
-        QCOMPARE(fc->getIdentNo(), std::string("ID-b"));
-        auto copy = reopenFromDisk(path_, fresh("copy"));
-        QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMembers(), gc->getMembers());
-
-        // a name taken meanwhile: the second commit fails and keeps the file
-        xmldb::createFixture(a, sample("Twin"));
-        xmldb::createFixture(b, sample("Twin"));
-        a->commit();
-        const QByteArray before = readAll(path_);
-        QVERIFY_EXCEPTION_THROWN(b->commit(), CXmlDB::Exception);
-        QCOMPARE(readAll(path_), before);
+        if (conflict.isEmpty()) {
+            b->commit();
+            QCOMPARE(describe(CCncDB::create(path_)), merged);
+            QCOMPARE(describe(reopenFromDisk(path_, fresh("copy"))), merged);
+            return;
+        }
+        try {
+            b->commit();
+            QFAIL("no conflict");
+        } catch (const CXmlDB::Conflict& e) {
+            QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Quintel Exception - ") + conflict);
+        }
+        QCOMPARE(readAll(path_), afterA); // nothing written
+        QVERIFY(b->hasPendingChanges());  // b keeps its writes until it rolls back
         b->rollback();
+        QCOMPARE(describe(b), stateA);
     }
 
     void documentChangedOnDiskIsReread()
@@ -758,6 +926,302 @@ private slots:
         b.waitForFinished();
         QCOMPARE(int(errors), 0);
         QCOMPARE(g->getMemberCount(), 120);
+    }
+
+    // --- exact values -------------------------------------------------------------------------
+
+    // Every character that XML can carry reads back as it was written, also at the start of a
+    // value, where a U+FEFF looks like a byte order mark.
+    void everyXmlCharacterRoundTrips()
+    {
+        auto db = CCncDB::create(path_);
+        auto g = xmldb::createGroup(db, "All characters", "fixture");
+        std::vector<std::string> values(1);
+        int inValue = 0;
+        const auto add = [&](std::uint32_t cp) {
+            values.back() += utf8(cp);
+            if (++inValue == 4096) {
+                values.emplace_back();
+                inValue = 0;
+            }
+        };
+        for (std::uint32_t cp : { 0x9u, 0xAu, 0xDu })
+            add(cp);
+        for (std::uint32_t cp = 0x20; cp <= 0x10FFFF; ++cp)
+            if (cp < 0xD800 || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000)
+                add(cp);
+        for (const std::string& v : values)
+            xmldb::addToGroup(db, g, "name", v);
+
+        const std::vector<std::string> names {
+            "Clamp",      "\uFEFFClamp", "\uFEFF",     "\uFEFF\uFEFFx", "\uFFFD",
+            "\uFFFC",     "\u2028",      "\u2029 end", "\u0085",        "\U0001F600 astral",
+            "\U0010FFFF", "\uE000",      "\uD7FF",     " lead",         "\t",
+            "\r",         "\r\n",        "\n x",       "x\uFEFF"
+        };
+        for (const std::string& n : names)
+            xmldb::createFixture(db, sample(n, n));
+        db->commit();
+
+        auto copy = reopenFromDisk(path_, fresh("copy"));
+        QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMembers().size(), values.size());
+        const auto stored = xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMembers();
+        for (std::size_t i = 0; i < values.size(); ++i)
+            QVERIFY2(stored[i].second == values[i], qPrintable(QStringLiteral("value %1").arg(i)));
+        for (const std::string& n : names) {
+            const auto f = xmldb::getFixture(copy, n);
+            QVERIFY2(f, n.c_str());
+            QCOMPARE(f->getName(), n);
+            QCOMPARE(f->getIdentNo(), n);
+            // the index and the engine find it alike
+            const std::string q = xmldb::filterQuery("name", n);
+            QCOMPARE(ids(copy->query(q)), std::vector<std::string> { f->getId() });
+            QCOMPARE(ids(copy->query(q, CXmlDB::QueryNoIndex)), std::vector<std::string> { f->getId() });
+        }
+        QVERIFY(xmldb::getFixture(copy, "Clamp")->getId() != xmldb::getFixture(copy, "\uFEFFClamp")->getId());
+    }
+
+    // --- the file system ----------------------------------------------------------------------
+
+    void symlinkedFileIsSavedThroughTheLink()
+    {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("real")));
+        const QString target = dir_.filePath(QStringLiteral("real/target.mdb.xml"));
+        {
+            auto db = CCncDB::create(target);
+            xmldb::createFixture(db, sample("Before"));
+            db->commit();
+        }
+        QVERIFY(QFile::link(target, path_));
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("Through the link"));
+        db->commit();
+
+        QVERIFY(QFileInfo(path_).isSymLink());
+        QCOMPARE(QFileInfo(path_).symLinkTarget(), target);
+        QCOMPARE(names(xmldb::getElements(reopenFromDisk(target, fresh("copy")))),
+                 (std::vector<std::string> { "Before", "Through the link" }));
+        // saved in the target's folder, locked by the target's lock file, no temporary file left
+        QCOMPARE(QDir(dir_.filePath(QStringLiteral("real"))).entryList(QDir::Files),
+                 (QStringList { QStringLiteral("target.mdb.xml"), QStringLiteral("target.mdb.xml.lock") }));
+        QVERIFY(
+            QDir(dir_.path()).entryList({ QFileInfo(path_).fileName() + QStringLiteral(".*") }, QDir::Files).isEmpty());
+    }
+
+    void writeProtectedFileIsNotReplaced()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("Kept"));
+        db->commit();
+        QVERIFY(QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)); // 0444
+        const QByteArray before = readAll(path_);
+        xmldb::createFixture(db, sample("Refused"));
+        try {
+            db->commit();
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            QCOMPARE(QString::fromStdString(e.what()),
+                     QStringLiteral("Quintel Exception - The machine database \"%1\" is read-only.").arg(path_));
+        }
+        QCOMPARE(readAll(path_), before);
+        struct ::stat st;
+        QVERIFY(::stat(QFile::encodeName(path_).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 07777, 0444u);
+        db->rollback();
+    }
+
+    // A writer that died while saving leaves its temporary file; the next commit removes it, but
+    // not one that a writer still holds.
+    void staleTemporaryFilesAreRemoved()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createGroup(db, "G", "fixture");
+        db->commit();
+        const QStringList stale { path_ + QStringLiteral(".saving"), path_ + QStringLiteral(".saving-a1B2c3") };
+        for (const QString& f : stale) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<torn");
+        }
+        const QString held = path_ + QStringLiteral(".saving-HeLd00");
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0644);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+        xmldb::createGroup(db, "H", "fixture");
+        db->commit();
+        for (const QString& f : stale)
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        QVERIFY(QFile::exists(held));
+        ::close(fd);
+        QFile::remove(held);
+    }
+
+    // Writing as another user (root runs the writer as "nobody"): the lock file and a temporary
+    // file of another user are no obstacle; a folder that cannot be written is reported as such,
+    // not as a lock.
+    void anotherUsersFiles_data()
+    {
+        QTest::addColumn<bool>("writableFolder");
+        QTest::addColumn<QString>("error"); // empty: the commit succeeds
+        QTest::newRow("lock and temporary file of another user") << true << QString();
+        QTest::newRow("folder that cannot be written")
+            << false << QStringLiteral("cannot be written: Permission denied");
+    }
+
+    void anotherUsersFiles()
+    {
+        QFETCH(bool, writableFolder);
+        QFETCH(QString, error);
+        if (::geteuid() != 0)
+            QSKIP("needs root to act as another user");
+        const QString folder = dir_.filePath(QStringLiteral("shared-%1").arg(++counter_));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + QStringLiteral("/machine.mdb.xml");
+        {
+            auto db = CCncDB::create(file); // leaves root's lock file
+            xmldb::createGroup(db, "Crash", "fixture");
+            db->commit();
+        }
+        if (writableFolder) {
+            QFile stale(file + QStringLiteral(".saving"));
+            QVERIFY(stale.open(QIODevice::WriteOnly)); // root's, 0644
+        } else {
+            QFile::remove(file + QStringLiteral(".lock"));
+        }
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), writableFolder ? 0777 : 0555) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0);
+        const QByteArray before = readAll(file);
+
+        QProcess writer;
+        writer.start(QStringLiteral("setpriv"),
+                     { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                       QStringLiteral("--clear-groups"), QStringLiteral(MDB_WRITER), file, QStringLiteral("--once") });
+        QVERIFY(writer.waitForFinished(30000));
+        const QString stderrText = QString::fromLocal8Bit(writer.readAllStandardError());
+        if (error.isEmpty()) {
+            QVERIFY2(writer.exitCode() == 0, qPrintable(stderrText));
+            auto db = CCncDB::create(file);
+            QCOMPARE(xmldb::toGroup(xmldb::getGroups(db, "Crash", "").at(0))->getMembers(),
+                     members({ { "name", "once" } }));
+        } else {
+            QCOMPARE(writer.exitCode(), 1);
+            QVERIFY2(stderrText.contains(error), qPrintable(stderrText));
+            QVERIFY2(!stderrText.contains(QLatin1String("locked")), qPrintable(stderrText));
+            QCOMPARE(readAll(file), before);
+        }
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+
+    // --- user queries -------------------------------------------------------------------------
+
+    // A query reads the database and nothing else: other documents are refused by name, and
+    // their contents never show.
+    void queriesReadOnlyTheDatabase_data()
+    {
+        QTest::addColumn<QString>("query"); // %1: the path of an XML file with a secret
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("absolute path") << QStringLiteral("doc('%1')") << QStringLiteral("%1");
+        QTest::newRow("file URL") << QStringLiteral("doc('file://%1')//secret") << QStringLiteral("file://%1");
+        QTest::newRow("relative path") << QStringLiteral("doc('secret.xml')") << QStringLiteral("secret.xml");
+        QTest::newRow("network") << QStringLiteral("doc('http://127.0.0.1:9/x.xml')")
+                                 << QStringLiteral("http://127.0.0.1:9/x.xml");
+        QTest::newRow("in a predicate") << QStringLiteral("$qdoc//mdb:Element[mdb:name = string(doc('%1'))]")
+                                        << QStringLiteral("%1");
+        QTest::newRow("in an error text")
+            << QStringLiteral("error(QName('urn:x', 'x:e'), string(doc('%1')))") << QStringLiteral("%1");
+    }
+
+    void queriesReadOnlyTheDatabase()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, refused);
+        const QString secret = dir_.filePath(QStringLiteral("secret.xml"));
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<secret>TOPSECRET</secret>");
+        }
+        const auto withSecret = [&](QString text) { return text.replace(QLatin1String("%1"), secret); };
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("TOPSECRET"));
+        db->commit();
+        try {
+            db->query(withSecret(query).toStdString());
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            const QString message = QString::fromStdString(e.what());
+            QVERIFY2(message.contains(QStringLiteral("access to \"%1\" is refused").arg(withSecret(refused))),
+                     qPrintable(message));
+            QVERIFY2(!message.contains(QLatin1String("TOPSECRET")), qPrintable(message));
+        }
+        QVERIFY(db->query(QStringLiteral("$qdoc//mdb:Element[doc-available('%1')]").arg(secret).toStdString()).empty());
+    }
+
+    // A query that runs too long is stopped, with its process, and the next one runs.
+    void slowQueryIsStopped()
+    {
+        auto db = CCncDB::create(path_);
+        for (int i = 0; i < 20; ++i)
+            xmldb::createFixture(db, sample("F" + std::to_string(i)));
+        db->commit();
+        QCOMPARE(db->query("$qdoc//mdb:Element[mdb:name='F3' or mdb:name='F4']").size(), size_t(2));
+        const int previous = CCncDB::queryTimeLimit();
+        CCncDB::setQueryTimeLimit(300);
+        try {
+            db->query("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i * 2) > 0]");
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            QCOMPARE(QString::fromStdString(e.what()),
+                     QStringLiteral("Quintel Exception - The query is too slow: it did not finish within 0.3 s and "
+                                    "was stopped."));
+        }
+        QCOMPARE(runningQueryHelpers(), 0); // nothing goes on burning a core
+        CCncDB::setQueryTimeLimit(previous);
+        QCOMPARE(db->query("$qdoc//mdb:Element[mdb:name='F5' or mdb:name='F6']").size(), size_t(2));
+        QCOMPARE(runningQueryHelpers(), 1); // one, kept for the next queries
+    }
+
+    // The index answers only texts that the engine would answer alike; others go to the engine.
+    // (Other control characters and U+FFFE in a literal the engine reads without complaint and
+    // finds nothing, as the index does.)
+    void indexAnswersOnlyWhatTheEngineWould_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::newRow("NUL") << QByteArray("A\0B", 3);
+        QTest::newRow("broken UTF-8") << QByteArray("\xC3(");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF"
+                                                       "A");
+    }
+
+    void indexAnswersOnlyWhatTheEngineWould()
+    {
+        QFETCH(QByteArray, literal);
+        auto db = CCncDB::create(path_);
+        // names that the engine may read a faulty literal as
+        for (const char* name : { "A", "\uFEFFA", "\uFFFD(", "\uFFFD", "\uFFFD\uFFFD\uFFFD", "A\uFFFD", "A\uFFFDB" })
+            xmldb::createFixture(db, sample(name));
+        const std::string q = "$qdoc//mdb:Element[ mdb:name='" + literal.toStdString() + "' ]";
+        const auto outcome = [&](int options) {
+            try {
+                QStringList found;
+                for (const std::string& name : names(db->query(q, options)))
+                    found << QString::fromStdString(name);
+                return found.join(QLatin1Char(','));
+            } catch (const CXmlDB::Exception& e) {
+                return QStringLiteral("error: ") + QString::fromStdString(e.what());
+            }
+        };
+        QCOMPARE(outcome(CXmlDB::QueryDefault), outcome(CXmlDB::QueryNoIndex));
+    }
+
+    void cachedResultsKeepTheirWayOfRunning()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("A"));
+        const std::string q = "$qdoc//mdb:Element[1]";
+        QCOMPARE(db->query(q, CXmlDB::QueryNoRewrite).size(), size_t(1));
+        QVERIFY_EXCEPTION_THROWN(db->query("\x01" + q), CXmlDB::Exception); // not the cached result above
     }
 };
 

@@ -1,6 +1,7 @@
 // Crash safety: a process that commits in a loop is killed at random moments; after each kill the
-// file must load and hold either the state before or after the commit in progress. And two
-// processes writing the same file at once lose nothing.
+// file must load and hold either the state before or after the commit in progress. And processes
+// writing the same file at once lose nothing. The number of kills is QUINTEL_MDB_KILLS (default
+// 50; tools/mdb-kill-test runs 1,000).
 
 #include "MdbDemo.h"
 #include "MdbTestUtil.h"
@@ -43,13 +44,15 @@ private slots:
     void killedWriterLeavesOldOrNewState()
     {
         const QString file = prepare(QStringLiteral("crash.mdb.xml"));
-        const int kills = 50;
-        int last = 0, newerThanPrinted = 0, duringFirstCommit = 0, duringSave = 0;
+        const int kills =
+            qEnvironmentVariableIsSet("QUINTEL_MDB_KILLS") ? qEnvironmentVariableIntValue("QUINTEL_MDB_KILLS") : 50;
+        const QStringList savingFilter { QStringLiteral("crash.mdb.xml.saving*") };
+        int last = 0, newerThanPrinted = 0, duringFirstCommit = 0, duringSave = 0, torn = 0, lost = 0;
         QRandomGenerator rng(12345);
         for (int k = 0; k < kills; ++k) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::SeparateChannels);
-            writer.start(QStringLiteral(MDB_CRASH_WRITER), { file });
+            writer.start(QStringLiteral(MDB_WRITER), { file });
             QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
             // Let it get into its loop now and then, else kill it while it starts or commits first.
             if (rng.bounded(4) != 0) {
@@ -60,7 +63,7 @@ private slots:
             QThread::usleep(rng.bounded(15000));
             writer.kill();
             QVERIFY(writer.waitForFinished(5000));
-            if (QFile::exists(file + QStringLiteral(".saving")))
+            if (!QDir(dir_.path()).entryList(savingFilter, QDir::Files).isEmpty())
                 ++duringSave; // killed while the new document was being written
             const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
             int printed = last;
@@ -75,7 +78,9 @@ private slots:
             try {
                 db = CCncDB::create(file);
             } catch (const std::exception& e) {
-                QFAIL(e.what());
+                qWarning("kill %d: %s", k, e.what());
+                ++torn;
+                continue;
             }
             auto counter = xmldb::getFixture(db, "Counter");
             QVERIFY(counter);
@@ -86,7 +91,11 @@ private slots:
             if (n > 0)
                 QCOMPARE(g->getMember(n - 1).second, "m" + std::to_string(n));
             // Either the last state reported as committed, or the one being committed at the kill.
-            QVERIFY2(n == printed || n == printed + 1,
+            if (n < printed) {
+                qWarning("kill %d: the file holds %d, but %d was reported as committed", k, n, printed);
+                ++lost;
+            }
+            QVERIFY2(n <= printed + 1,
                      qPrintable(QStringLiteral("file holds %1, last printed %2").arg(n).arg(printed)));
             if (n == printed + 1)
                 ++newerThanPrinted;
@@ -95,15 +104,22 @@ private slots:
             QVERIFY(reopenFromDisk(file, dir_.filePath(QStringLiteral("check.mdb.xml"))));
         }
         // No temporary files pile up: besides the database there may be the lock file and the
-        // temporary file of the last killed save (the next save replaces it).
+        // temporary file of the last killed save (the next save removes it).
         const QStringList entries = QDir(dir_.path()).entryList(QStringList() << QStringLiteral("crash*"), QDir::Files);
-        for (const QString& e : entries)
-            QVERIFY2(e == QLatin1String("crash.mdb.xml") || e == QLatin1String("crash.mdb.xml.lock")
-                         || e == QLatin1String("crash.mdb.xml.saving"),
-                     qPrintable(e));
-        qInfo("%d kills, %d commits in total; %d kills while writing the new document, %d after a commit that "
-              "was not yet reported, %d before the first commit of a run",
-              kills, last, duringSave, newerThanPrinted, duringFirstCommit);
+        int temporary = 0;
+        for (const QString& e : entries) {
+            if (e.startsWith(QLatin1String("crash.mdb.xml.saving-")))
+                ++temporary;
+            else
+                QVERIFY2(e == QLatin1String("crash.mdb.xml") || e == QLatin1String("crash.mdb.xml.lock"),
+                         qPrintable(e));
+        }
+        QVERIFY(temporary <= 1);
+        qInfo("%d kills, %d commits in total, %d torn files, %d lost commits; %d kills while writing the new "
+              "document, %d after a commit that was not yet reported, %d before the first commit of a run",
+              kills, last, torn, lost, duringSave, newerThanPrinted, duringFirstCommit);
+        QCOMPARE(torn, 0);
+        QCOMPARE(lost, 0);
         QVERIFY(last > kills / 2);
     }
 
@@ -112,13 +128,20 @@ private slots:
         const QString file = prepare(QStringLiteral("two.mdb.xml"));
         const int count = 25;
         QProcess a, b;
-        a.start(QStringLiteral(MDB_CRASH_WRITER), { file, QStringLiteral("a"), QString::number(count) });
-        b.start(QStringLiteral(MDB_CRASH_WRITER), { file, QStringLiteral("b"), QString::number(count) });
-        // and this process writes too
+        a.start(QStringLiteral(MDB_WRITER), { file, QStringLiteral("a"), QString::number(count) });
+        b.start(QStringLiteral(MDB_WRITER), { file, QStringLiteral("b"), QString::number(count) });
+        // and this process writes too (a conflict means: do it again on the newest state)
         for (int i = 0; i < 10; ++i) {
-            auto db = CCncDB::create(file);
-            xmldb::addToGroup(db, xmldb::getGroups(db, "Crash", "").at(0), "name", "c" + std::to_string(i));
-            db->commit();
+            for (;;) {
+                auto db = CCncDB::create(file);
+                xmldb::addToGroup(db, xmldb::getGroups(db, "Crash", "").at(0), "name", "c" + std::to_string(i));
+                try {
+                    db->commit();
+                    break;
+                } catch (const CXmlDB::Conflict&) {
+                    db->rollback();
+                }
+            }
         }
         QVERIFY(a.waitForFinished(60000));
         QVERIFY(b.waitForFinished(60000));
@@ -142,6 +165,30 @@ private slots:
                 lastB = std::stoi(m.second.substr(1));
             }
         }
+    }
+
+    // Two processes read a field, write a new value and commit in a loop: every commit that a
+    // writer reports holds (the counter ends at their number), none was silently replaced.
+    void twoProcessesIncrementOneField()
+    {
+        const QString file = prepare(QStringLiteral("counter.mdb.xml"));
+        const int count = 40;
+        QProcess a, b;
+        a.start(QStringLiteral(MDB_WRITER), { file, QStringLiteral("--counter"), QString::number(count) });
+        b.start(QStringLiteral(MDB_WRITER), { file, QStringLiteral("--counter"), QString::number(count) });
+        QVERIFY(a.waitForFinished(120000));
+        QVERIFY(b.waitForFinished(120000));
+        QCOMPARE(a.exitCode(), 0);
+        QCOMPARE(b.exitCode(), 0);
+        std::set<int> reported;
+        for (QProcess* p : { &a, &b })
+            for (const QByteArray& line : p->readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    QVERIFY2(reported.insert(line.trimmed().toInt()).second, line.constData()); // no value twice
+        QCOMPARE(reported.size(), size_t(2 * count));
+        auto db = CCncDB::create(file);
+        QCOMPARE(xmldb::getFixture(db, "Counter")->getIdentNo(), std::to_string(2 * count));
+        QCOMPARE(*reported.rbegin(), 2 * count);
     }
 };
 

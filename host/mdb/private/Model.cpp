@@ -1,6 +1,5 @@
 #include "Model.h"
 
-#include "Query.h"
 #include "XmlIO.h"
 
 #include <QUuid>
@@ -186,7 +185,6 @@ void Snapshot::touch()
     gen = newGeneration();
     std::lock_guard<std::mutex> lock(cacheMutex_);
     xml_.reset();
-    doc_.reset();
     results_.clear();
     cachedRecords_ = 0;
 }
@@ -211,20 +209,6 @@ void Snapshot::setXml(std::shared_ptr<const QByteArray> bytes) const
     xml_ = std::move(bytes);
 }
 
-std::shared_ptr<QueryDoc> Snapshot::queryDoc() const
-{
-    std::lock_guard<std::mutex> build(docBuildMutex_); // one build at a time per snapshot
-    {
-        std::lock_guard<std::mutex> lock(cacheMutex_);
-        if (doc_)
-            return doc_;
-    }
-    auto doc = std::make_shared<QueryDoc>(xml());
-    std::lock_guard<std::mutex> lock(cacheMutex_);
-    doc_ = doc;
-    return doc_;
-}
-
 std::shared_ptr<const QueryCacheEntry> Snapshot::cachedResult(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(cacheMutex_);
@@ -246,7 +230,11 @@ void Snapshot::cacheResult(const std::string& key, std::shared_ptr<const QueryCa
 
 // --- text checks -------------------------------------------------------------------------------
 
-void checkText(const std::string& text, const char* what)
+namespace {
+
+// Where the text stops being valid UTF-8 of XML characters: 0 when it is, else the kind of fault
+// (1 not UTF-8, 2 a character XML cannot carry) with that character's code in `bad`.
+int textFault(const std::string& text, std::uint32_t& bad)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
@@ -267,24 +255,48 @@ void checkText(const std::string& text, const char* what)
             cp = c & 0x07;
             extra = 3;
         } else {
-            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+            return 1;
         }
         if (end - p <= extra)
-            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+            return 1;
         for (int k = 1; k <= extra; ++k) {
             if ((p[k] & 0xC0) != 0x80)
-                throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+                return 1;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
         static const std::uint32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
         if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+            return 1;
         const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
             || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (!xmlChar)
-            throw CXmlDB::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
-                                    + std::to_string(cp) + ").");
+        if (!xmlChar) {
+            bad = cp;
+            return 2;
+        }
         p += extra + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool isXmlText(const std::string& text)
+{
+    std::uint32_t bad = 0;
+    return textFault(text, bad) == 0;
+}
+
+void checkText(const std::string& text, const char* what)
+{
+    std::uint32_t bad = 0;
+    switch (textFault(text, bad)) {
+    case 0:
+        return;
+    case 1:
+        throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+    default:
+        throw CXmlDB::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
+                                + std::to_string(bad) + ").");
     }
 }
 
@@ -348,7 +360,7 @@ void checkFixtureNameFree(const Snapshot& snap, const std::string& name, const s
         if (it->second->isFixture() && it->second->id != exceptId) {
             if (strict)
                 fail("A fixture named '" + name + "' already exists.");
-            fail("Cannot commit: another handle committed a fixture named '" + name + "' meanwhile.");
+            throw CXmlDB::Conflict("A fixture named '" + name + "' was added by another process; nothing was saved.");
         }
     }
 }
@@ -409,7 +421,88 @@ void applyFields(Record& r, const Record& from, std::uint32_t mask)
         r.roll = from.roll;
 }
 
+bool sameFields(const Record& a, const Record& b, std::uint32_t mask)
+{
+    return (!(mask & FName) || a.name == b.name) && (!(mask & FIdentNo) || a.identno == b.identno)
+        && (!(mask & FSerialNo) || a.serialNo == b.serialNo) && (!(mask & FStatus) || a.status == b.status)
+        && (!(mask & FImage) || a.image == b.image) && (!(mask & FCalStatus) || a.calStatus == b.calStatus)
+        && (!(mask & FCalDate) || a.calDate == b.calDate) && (!(mask & FExpDate) || a.expDate == b.expDate)
+        && (!(mask & FX) || a.x == b.x) && (!(mask & FY) || a.y == b.y) && (!(mask & FZ) || a.z == b.z)
+        && (!(mask & FYaw) || a.yaw == b.yaw) && (!(mask & FPitch) || a.pitch == b.pitch)
+        && (!(mask & FRoll) || a.roll == b.roll);
+}
+
+bool sameRecord(const Record& a, const Record& b)
+{
+    return a.id == b.id && a.type == b.type && sameFields(a, b, ~0u) && a.groupType == b.groupType
+        && a.members == b.members && a.extra == b.extra;
+}
+
+[[noreturn]] void conflict(const Record& changed)
+{
+    const char* kind = changed.isFixture() ? "fixture" : changed.isGroup() ? "group" : "element";
+    throw CXmlDB::Conflict(std::string("The ") + kind + " '" + changed.name
+                           + "' was changed by another process; nothing was saved.");
+}
+
+// The element as the handle saw it, and as it is now (null when deleted meanwhile); false when
+// the handle created it itself.
+bool bothStates(const Snapshot& base, const Snapshot& latest, const std::string& id, const Record*& before,
+                const Record*& now)
+{
+    const RecPtr* b = base.find(id);
+    if (!b)
+        return false;
+    const RecPtr* l = latest.find(id);
+    before = b->get();
+    now = l ? l->get() : nullptr;
+    return true;
+}
+
+// A member naming an element that was deleted meanwhile would dangle.
+void checkReferenced(const Snapshot& base, const Snapshot& latest, const CXmlDB::Member& member)
+{
+    const Record *before = nullptr, *now = nullptr;
+    if (member.first == "id" && bothStates(base, latest, member.second, before, now) && !now)
+        conflict(*before);
+}
+
 } // namespace
+
+void checkConflict(const Snapshot& base, const Snapshot& latest, const Op& op)
+{
+    const Record *before = nullptr, *now = nullptr;
+    switch (op.kind) {
+    case Op::Insert:
+        return; // a new id; a fixture name taken meanwhile is found when it is applied
+    case Op::Erase:
+        // deleted meanwhile as well: what the handle wanted holds
+        if (bothStates(base, latest, op.id, before, now) && now && !sameRecord(*before, *now))
+            conflict(*before);
+        return;
+    case Op::AddMember:
+    case Op::RemoveMember:
+    case Op::SwapMembers:
+    case Op::UpdateMember:
+        if (bothStates(base, latest, op.id, before, now) && (!now || now->members != before->members))
+            conflict(*before);
+        if (op.kind == Op::AddMember)
+            checkReferenced(base, latest, op.a);
+        else if (op.kind == Op::UpdateMember)
+            checkReferenced(base, latest, op.b);
+        return;
+    case Op::UpdateFields:
+        if (bothStates(base, latest, op.id, before, now) && (!now || !sameFields(*before, *now, op.mask)))
+            conflict(*before);
+        return;
+    case Op::SetCurrent:
+        if (base.currentFixture != latest.currentFixture)
+            throw CXmlDB::Conflict("The loaded fixture was changed by another process; nothing was saved.");
+        if (!op.id.empty() && bothStates(base, latest, op.id, before, now) && !now)
+            conflict(*before);
+        return;
+    }
+}
 
 void apply(Snapshot& snap, const Op& op, bool strict)
 {

@@ -18,8 +18,6 @@
 
 namespace mdb_detail {
 
-class QueryDoc;
-
 extern const std::string kTypeElement; // "element"
 extern const std::string kTypeFixture; // "fixture"
 extern const std::string kTypeGroup;   // "group"
@@ -103,15 +101,12 @@ public:
     // Caches (thread-safe; built lazily once per state).
     std::shared_ptr<const QByteArray> xml() const; // serialised document
     void setXml(std::shared_ptr<const QByteArray> bytes) const;
-    std::shared_ptr<QueryDoc> queryDoc() const; // parsed for the XQuery engine
     std::shared_ptr<const QueryCacheEntry> cachedResult(const std::string& key) const;
     void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
 
 private:
     mutable std::mutex cacheMutex_;
-    mutable std::mutex docBuildMutex_;
     mutable std::shared_ptr<const QByteArray> xml_;
-    mutable std::shared_ptr<QueryDoc> doc_;
     mutable std::unordered_map<std::string, std::shared_ptr<const QueryCacheEntry>> results_;
     mutable std::size_t cachedRecords_ = 0;
 };
@@ -134,13 +129,20 @@ struct Op
 };
 
 // Applies an operation. strict (a live write): validates and throws CXmlDB::Exception without
-// changing anything. Otherwise (replay on a newer state): operations whose target has gone are
-// skipped, index-based member operations find their member by value; only a fixture name that
-// became taken throws.
+// changing anything. Otherwise (replay on a newer state that checkConflict accepted): operations
+// whose target has gone are skipped, index-based member operations find their member by value;
+// a fixture name that became taken throws CXmlDB::Conflict.
 void apply(Snapshot& snap, const Op& op, bool strict);
 
-// Text checks: valid UTF-8 made of characters that XML 1.0 can carry. Throw CXmlDB::Exception
-// naming `what`.
+// First committer wins: throws CXmlDB::Conflict when `latest` (the newest committed state)
+// differs from `base` (the state the handle wrote on) in what the operation touches: the fields it
+// writes, the member list of its group, the element it deletes or refers to, the loaded fixture.
+// Elements that the handle created itself are not in `base` and never conflict.
+void checkConflict(const Snapshot& base, const Snapshot& latest, const Op& op);
+
+// Text checks: valid UTF-8 made of characters that XML 1.0 can carry. checkText throws
+// CXmlDB::Exception naming `what`.
+bool isXmlText(const std::string& text);
 void checkText(const std::string& text, const char* what);
 
 std::string newUuid();

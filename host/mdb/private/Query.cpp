@@ -1,7 +1,10 @@
 #include "Query.h"
 
 #include "CXmlDB.h"
+#include "Model.h"
+#include "XmlIO.h"
 
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSourceLocation>
 #include <QStringList>
@@ -40,6 +43,55 @@ void MessageCollector::handleMessage(QtMsgType type, const QString& description,
                                      const QSourceLocation& sourceLocation)
 {
     messages.push_back({ type, xhtmlToPlainText(description), sourceLocation.line(), sourceLocation.column() });
+}
+
+// --- confinement ---------------------------------------------------------------------------------
+
+namespace {
+
+const QString kRefusedScheme = QStringLiteral("refused");
+
+// A reply that fails at once (the engine waits for it in an event loop of its own).
+class RefusedReply : public QNetworkReply
+{
+public:
+    explicit RefusedReply(const QNetworkRequest& request)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly);
+        const QUrl url = request.url();
+        const QString named = url.scheme() == kRefusedScheme ? url.path(QUrl::FullyDecoded) : url.toString();
+        setError(QNetworkReply::ContentAccessDenied,
+                 QStringLiteral("access to \"%1\" is refused: a query reads only the machine database").arg(named));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit errorOccurred(error());
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+};
+
+} // namespace
+
+QUrl RefusingUriResolver::resolve(const QUrl& relative, const QUrl&) const
+{
+    QUrl refused;
+    refused.setScheme(kRefusedScheme);
+    refused.setPath(QString::fromLatin1(QUrl::toPercentEncoding(relative.toString())), QUrl::TolerantMode);
+    return refused;
+}
+
+QNetworkReply* RefusingNetworkAccessManager::createRequest(Operation, const QNetworkRequest& request, QIODevice*)
+{
+    return new RefusedReply(request); // the engine deletes it
 }
 
 // --- document ----------------------------------------------------------------------------------
@@ -92,7 +144,7 @@ QueryDoc::QueryDoc(std::shared_ptr<const QByteArray> xml)
     buffer_.setBuffer(&bytes_);
     buffer_.open(QIODevice::ReadOnly);
     loader_ = std::make_unique<QXmlQuery>(QXmlQuery::XQuery10, pool_);
-    loader_->setMessageHandler(&loaderMessages_);
+    loader_->setMessageHandler(&loaderMessages_); // reads only our buffer: no confinement here
     if (!loader_->setFocus(&buffer_))
         throwQueryError(loaderMessages_, 0, "the database document could not be loaded for queries");
     loader_->setQuery(QStringLiteral("."));
@@ -113,7 +165,7 @@ QueryDoc::~QueryDoc()
 std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
 {
     const int userLines = 1 + static_cast<int>(std::count(userText.begin(), userText.end(), '\n'));
-    const QString text = QString::fromUtf8(kPrologue) + QString::fromStdString(userText) + QString::fromUtf8(kEpilogue);
+    const QString text = QString::fromUtf8(kPrologue) + toQString(userText) + QString::fromUtf8(kEpilogue);
 
     std::lock_guard<std::mutex> lock(mutex_);
     MessageCollector collector;
@@ -121,6 +173,8 @@ std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
     {
         QXmlQuery query(QXmlQuery::XQuery10, pool_);
         query.setMessageHandler(&collector);
+        query.setUriResolver(&resolver_);
+        query.setNetworkAccessManager(&network_);
         query.bindVariable(QStringLiteral("qdoc"), docItem_);
         query.setQuery(text);
         if (!query.isValid())
@@ -134,6 +188,20 @@ std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
         if (!id.isEmpty())
             out.push_back(id.toStdString());
     return out;
+}
+
+std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& text, bool rewritePaths)
+{
+    const std::string prepared = prepareQuery(text, rewritePaths);
+    try {
+        return doc.evaluate(prepared);
+    } catch (const CXmlDB::Exception&) {
+        const std::string asWritten = prepareQuery(text, false);
+        if (prepared == asWritten)
+            throw;
+        doc.evaluate(asWritten); // the error as the user's own text gives it
+        throw;
+    }
 }
 
 // --- equality queries ----------------------------------------------------------------------------
@@ -249,6 +317,8 @@ bool decodeLiteral(Cursor& c, std::string& value)
 
 bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value)
 {
+    if (!isXmlText(text))
+        return false; // the engine rejects the text (or reads it otherwise)
     Cursor c { text };
     c.ws();
     if (!c.eat("$qdoc"))

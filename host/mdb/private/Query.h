@@ -4,8 +4,10 @@
 // user's query text, and the recognition of equality queries that the index can answer.
 
 #include <QAbstractMessageHandler>
+#include <QAbstractUriResolver>
 #include <QBuffer>
 #include <QByteArray>
+#include <QNetworkAccessManager>
 #include <QString>
 #include <QXmlItem>
 #include <QXmlNamePool>
@@ -35,17 +37,34 @@ protected:
                        const QSourceLocation& sourceLocation) override;
 };
 
+// Confines a query to the database document: every other document that a query names (fn:doc,
+// fn:doc-available, relative or absolute, any scheme) is refused, and the refusal names it.
+// The resolver maps each URI to a "refused:" URL that carries it; the network access manager,
+// through which the engine loads every document, answers each request with an error.
+class RefusingUriResolver : public QAbstractUriResolver
+{
+public:
+    QUrl resolve(const QUrl& relative, const QUrl& baseURI) const override;
+};
+
+class RefusingNetworkAccessManager : public QNetworkAccessManager
+{
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override;
+};
+
 // One document parsed for the engine. QtXmlPatterns is only reentrant, so every use of the
-// document (and its name pool) is serialised by the document's mutex.
+// document (and its name pool) is serialised by the document's mutex, and the document is used
+// in the thread that made it (the network access manager is a QObject of that thread).
 class QueryDoc
 {
 public:
     explicit QueryDoc(std::shared_ptr<const QByteArray> xml);
     ~QueryDoc();
 
-    // The ids of the mdb:Element nodes that the user's query returns (a node inside an element
+    // The ids of the mdb:Element nodes that the query text returns (a node inside an element
     // gives the element's id), in the order of the result. Throws CXmlDB::Exception.
-    std::vector<std::string> evaluate(const std::string& userText);
+    std::vector<std::string> evaluate(const std::string& text);
 
 private:
     std::mutex mutex_;
@@ -53,13 +72,21 @@ private:
     QByteArray bytes_;
     QBuffer buffer_;
     QXmlNamePool pool_;
+    RefusingUriResolver resolver_;
+    RefusingNetworkAccessManager network_;
     MessageCollector loaderMessages_;
     std::unique_ptr<QXmlQuery> loader_; // owns the parsed document: must outlive docItem_
     QXmlItem docItem_;
 };
 
+// Evaluates a user's text as CXmlDB::query does with the engine: the prepared text (see
+// prepareQuery) and, when that fails, the user's own text, so that the error message speaks of
+// what the user wrote. Throws CXmlDB::Exception.
+std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& text, bool rewritePaths);
+
 // Recognises "$qdoc//mdb:Element[ mdb:F='literal' ]" (F: name, identno, id, type; either
-// quote; XQuery whitespace anywhere between tokens) whose literal holds only valid escapes.
+// quote; XQuery whitespace anywhere between tokens) whose literal holds only valid escapes and
+// characters that XML allows, so that the engine would run it and give what the index gives.
 // Gives the field and the literal's value.
 bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value);
 

@@ -15,6 +15,7 @@
 #include <map>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -27,10 +28,14 @@ namespace {
 
 // The lock between processes that write the same file. On Unix an flock() on "<file>.lock": the
 // kernel releases it when its process dies, however it dies (a QLockFile can be left empty by a
-// process killed while creating it, and is then only broken by age). Elsewhere a QLockFile.
+// process killed while creating it, and is then only broken by age). flock() needs no write
+// permission, so the lock file is opened read-only: one made by another user serves as well.
+// Elsewhere a QLockFile.
 class InterProcessLock
 {
 public:
+    enum Result { Locked, Busy, Failed };
+
     explicit InterProcessLock(const QString& path)
         : path_(path)
     {}
@@ -46,37 +51,97 @@ public:
 #endif
     }
 
-    bool lock(int timeoutMs)
+    // Failed: the lock file cannot be opened or made (errorString() says why).
+    Result lock(int timeoutMs)
     {
 #ifdef Q_OS_UNIX
-        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0)
-            return false;
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            error_ = QString::fromLocal8Bit(std::strerror(errno));
+            return Failed;
+        }
         QElapsedTimer timer;
         timer.start();
         for (;;) {
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
-                return true;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                return false;
+                return Locked;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                error_ = QString::fromLocal8Bit(std::strerror(errno));
+                return Failed;
+            }
             if (timer.elapsed() > timeoutMs)
-                return false;
+                return Busy;
             QThread::usleep(2000);
         }
 #else
         lock_ = std::make_unique<QLockFile>(path_);
-        return lock_->tryLock(timeoutMs);
+        if (lock_->tryLock(timeoutMs))
+            return Locked;
+        if (lock_->error() == QLockFile::LockFailedError)
+            return Busy;
+        error_ = QStringLiteral("the lock file cannot be made");
+        return Failed;
 #endif
+    }
+
+    const QString& errorString() const
+    {
+        return error_;
     }
 
 private:
     QString path_;
+    QString error_;
 #ifdef Q_OS_UNIX
     int fd_ = -1;
 #else
     std::unique_ptr<QLockFile> lock_;
 #endif
 };
+
+[[noreturn]] void cannotWrite(const QString& path, const QString& why)
+{
+    throw CXmlDB::Exception("The machine database \"" + path.toStdString()
+                            + "\" cannot be written: " + why.toStdString());
+}
+
+#ifdef Q_OS_UNIX
+[[noreturn]] void cannotWrite(const QString& path, int error)
+{
+    cannotWrite(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+const char kSaving[] = ".saving";
+
+// Removes the temporary files of writers that died while saving: each writer holds an flock()
+// on its own temporary file, so one that nobody holds is left over. Called with the lock file
+// held; failures are left alone (the next commit tries again).
+void removeStaleTemporaryFiles(const QString& target)
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray prefix = QFile::encodeName(info.fileName()) + kSaving;
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+            continue;
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+#endif
 
 } // namespace
 
@@ -193,31 +258,66 @@ void Store::refreshLocked()
     loaded_ = true;
 }
 
-namespace {
-
-[[noreturn]] void writeError(const QString& path, const QString& what)
+QString Store::targetPath() const
 {
-    throw CXmlDB::Exception("The machine database \"" + path.toStdString()
-                            + "\" cannot be saved: " + what.toStdString());
+#ifdef Q_OS_UNIX
+    QString path = path_;
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return path;
+        path = info.symLinkTarget();
+    }
+    cannotWrite(path_, ELOOP);
+#else
+    return path_;
+#endif
 }
 
-} // namespace
+void Store::checkWritable(const QString& target) const
+{
+#ifdef Q_OS_UNIX
+    // Replacing the file needs only the folder's permission; a file that its owner protected
+    // against writing is still not to be replaced.
+    const QByteArray file = QFile::encodeName(target);
+    struct ::stat st;
+    if (::stat(file.constData(), &st) == 0) {
+        if ((st.st_mode & 0222) == 0)
+            throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
+        if (::access(file.constData(), W_OK) != 0)
+            cannotWrite(path_, errno);
+    }
+    if (::access(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), W_OK) != 0)
+        cannotWrite(path_, errno);
+#else
+    const QFileInfo info(target);
+    if (info.exists() && !info.isWritable())
+        throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
+#endif
+}
 
-void Store::writeAtomically(const QByteArray& bytes)
+void Store::writeAtomically(const QString& target, const QByteArray& bytes)
 {
 #ifdef Q_OS_UNIX
     // Write a temporary file next to the database, sync it and rename it over the database: a
-    // crash at any moment leaves the old or the new document. The temporary file has a fixed
-    // name; the lock file is held, so a leftover one is from a crashed writer and is replaced.
-    const QByteArray target = QFile::encodeName(path_);
-    const QByteArray temp = QFile::encodeName(path_ + QStringLiteral(".saving"));
+    // crash at any moment leaves the old or the new document. The temporary file has a name of
+    // its own and is flock()ed while it exists, so that a leftover one is known as such.
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray temp = targetName + kSaving + "-XXXXXX";
     mode_t mode = 0644;
     struct ::stat st;
-    if (::stat(target.constData(), &st) == 0)
+    if (::stat(targetName.constData(), &st) == 0)
         mode = st.st_mode & 07777;
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        writeError(path_, QString::fromLocal8Bit(std::strerror(errno)));
+        cannotWrite(path_, errno);
+    const auto failed = [&](int error) {
+        ::unlink(temp.constData());
+        ::close(fd);
+        cannotWrite(path_, error);
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, mode) != 0)
+        failed(errno);
     const char* p = bytes.constData();
     qint64 left = bytes.size();
     while (left > 0) {
@@ -225,75 +325,80 @@ void Store::writeAtomically(const QByteArray& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.constData());
-            writeError(path_, QString::fromLocal8Bit(std::strerror(err)));
+            failed(errno);
         }
         p += n;
         left -= n;
     }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(temp.constData());
-        writeError(path_, QString::fromLocal8Bit(std::strerror(err)));
-    }
+    if (::fsync(fd) != 0)
+        failed(errno);
+    if (::rename(temp.constData(), targetName.constData()) != 0)
+        failed(errno);
     ::close(fd);
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(temp.constData());
-        writeError(path_, QString::fromLocal8Bit(std::strerror(err)));
-    }
     // make the rename itself durable
-    const int dir = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
 #else
-    QSaveFile file(path_);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        writeError(path_, file.errorString());
+        cannotWrite(path_, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        writeError(path_, why);
+        cannotWrite(path_, why);
     }
     if (!file.commit()) // flushes, syncs and renames over the old file
-        writeError(path_, file.errorString());
+        cannotWrite(path_, file.errorString());
 #endif
 }
 
-ConstSnapPtr Store::commit(const SnapPtr& pending, std::uint64_t baseGen, const std::vector<Op>& ops)
+ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, const std::vector<Op>& ops)
 {
     std::lock_guard<std::mutex> write(writeMutex_);
 
-    const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath()))
+    const QString target = targetPath();
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
         throw CXmlDB::Exception("The folder of the machine database \"" + path_.toStdString()
                                 + "\" cannot be created.");
+    checkWritable(target);
 
-    InterProcessLock lockFile(path_ + QStringLiteral(".lock"));
-    if (!lockFile.lock(20000))
+    const QString lockPath = target + QStringLiteral(".lock");
+    InterProcessLock lockFile(lockPath);
+    switch (lockFile.lock(20000)) {
+    case InterProcessLock::Locked:
+        break;
+    case InterProcessLock::Busy:
         throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
-                                + "\" is locked by another process (lock file \"" + path_.toStdString() + ".lock\").");
+                                + "\" is locked by another process (lock file \"" + lockPath.toStdString() + "\").");
+    case InterProcessLock::Failed:
+        cannotWrite(path_,
+                    lockFile.errorString() + QStringLiteral(" (lock file \"") + lockPath + QStringLiteral("\")"));
+    }
+#ifdef Q_OS_UNIX
+    removeStaleTemporaryFiles(target);
+#endif
 
     refreshLocked(); // another process may have written meanwhile; a broken file stops us here
 
-    ConstSnapPtr base = committed();
+    const ConstSnapPtr latest = committed();
     SnapPtr result;
-    if (base->gen == baseGen) {
+    if (latest->gen == base->gen) {
         result = pending;
     } else {
-        result = base->clone();
+        for (const Op& op : ops)
+            checkConflict(*base, *latest, op);
+        result = latest->clone();
         for (const Op& op : ops)
             apply(*result, op, false);
         result->touch();
     }
 
     auto bytes = std::make_shared<const QByteArray>(serialize(*result));
-    writeAtomically(*bytes);
+    writeAtomically(target, *bytes);
     const DiskState now = stat(path_);
     result->setXml(bytes);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -359,7 +464,7 @@ void Session::commit()
         base_ = store_->committed();
         return;
     }
-    ConstSnapPtr result = store_->commit(pending_, base_->gen, ops_);
+    ConstSnapPtr result = store_->commit(pending_, base_, ops_);
     base_ = result;
     pending_.reset();
     ops_.clear();

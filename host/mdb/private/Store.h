@@ -48,13 +48,17 @@ public:
     void refreshFromDisk();
 
     // Makes a handle's writes the new committed state and writes the file atomically.
-    // pending: the handle's private snapshot (based on the state of generation baseGen);
-    // ops: the handle's writes, re-applied if another writer committed meanwhile.
-    ConstSnapPtr commit(const SnapPtr& pending, std::uint64_t baseGen, const std::vector<Op>& ops);
+    // pending: the handle's private snapshot, made from `base`; ops: the handle's writes, checked
+    // for conflicts and re-applied if another writer committed meanwhile.
+    ConstSnapPtr commit(const SnapPtr& pending, const ConstSnapPtr& base, const std::vector<Op>& ops);
 
 private:
-    void refreshLocked();                          // writeMutex_ held
-    void writeAtomically(const QByteArray& bytes); // writeMutex_ and the lock file held
+    void refreshLocked(); // writeMutex_ held
+    // The file that saving replaces: the path with symbolic links followed.
+    QString targetPath() const;
+    // Throws when the file or its folder may not or cannot be written.
+    void checkWritable(const QString& target) const;
+    void writeAtomically(const QString& target, const QByteArray& bytes); // writeMutex_ and the lock file held
     static DiskState stat(const QString& path);
 
     const QString path_;

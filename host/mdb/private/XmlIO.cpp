@@ -13,11 +13,6 @@ namespace {
 
 const QString kNs = QStringLiteral(MDB_NAMESPACE);
 
-inline QString q(const std::string& s)
-{
-    return QString::fromUtf8(s.data(), static_cast<int>(s.size()));
-}
-
 inline std::string s(const QStringRef& r)
 {
     return r.toString().toStdString();
@@ -28,7 +23,7 @@ inline std::string s(const QStringRef& r)
 void writeText(QXmlStreamWriter& w, const QString& name, const std::string& value)
 {
     if (value.find('\r') == std::string::npos) {
-        w.writeTextElement(kNs, name, q(value));
+        w.writeTextElement(kNs, name, toQString(value));
         return;
     }
     w.writeStartElement(kNs, name);
@@ -37,11 +32,11 @@ void writeText(QXmlStreamWriter& w, const QString& name, const std::string& valu
         std::size_t cr = value.find('\r', start);
         if (cr == std::string::npos) {
             if (start < value.size())
-                w.writeCharacters(q(value.substr(start)));
+                w.writeCharacters(toQString(value.substr(start)));
             break;
         }
         if (cr > start)
-            w.writeCharacters(q(value.substr(start, cr - start)));
+            w.writeCharacters(toQString(value.substr(start, cr - start)));
         w.writeEntityReference(QStringLiteral("#13"));
         start = cr + 1;
     }
@@ -49,6 +44,19 @@ void writeText(QXmlStreamWriter& w, const QString& name, const std::string& valu
 }
 
 } // namespace
+
+QString toQString(const std::string& text)
+{
+    static const char bom[] = "\xEF\xBB\xBF";
+    QString out;
+    std::size_t start = 0;
+    while (text.compare(start, 3, bom) == 0) {
+        out += QChar(0xFEFF);
+        start += 3;
+    }
+    out += QString::fromUtf8(text.data() + start, static_cast<int>(text.size() - start));
+    return out;
+}
 
 std::string formatDouble(double value)
 {
@@ -108,7 +116,7 @@ QByteArray serialize(const Snapshot& snap)
             }
         }
         for (const auto& f : r.extra)
-            writeText(w, q(f.first), f.second);
+            writeText(w, toQString(f.first), f.second);
         w.writeEndElement();
     }
     w.writeEndElement();
@@ -142,7 +150,7 @@ public:
             if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("Element")) {
                 auto rec = parseElement(++seq);
                 if (snap->find(rec->id))
-                    error(QStringLiteral("the id %1 is used twice").arg(q(rec->id)), lastElementLine_);
+                    error(QStringLiteral("the id %1 is used twice").arg(toQString(rec->id)), lastElementLine_);
                 snap->append(std::move(rec));
             } else if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("CurrentFixture")) {
                 if (haveCurrent)
@@ -291,7 +299,7 @@ private:
         if (lines[SId] == 0 || texts[SId].empty())
             error(QStringLiteral("an element has no <mdb:id> or an empty one"), lastElementLine_);
         if (lines[SType] == 0 || texts[SType].empty())
-            error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(q(texts[SId])),
+            error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(toQString(texts[SId])),
                   lastElementLine_);
         rec->id = std::move(texts[SId]);
         rec->type = std::move(texts[SType]);
@@ -308,7 +316,8 @@ private:
                 bool ok = false;
                 rec->calStatus = QString::fromStdString(texts[SCalStatus]).toInt(&ok);
                 if (!ok)
-                    error(QStringLiteral("<mdb:calibrationstatus> is no integer: \"%1\"").arg(q(texts[SCalStatus])),
+                    error(QStringLiteral("<mdb:calibrationstatus> is no integer: \"%1\"")
+                              .arg(toQString(texts[SCalStatus])),
                           lines[SCalStatus]);
             }
             double* const numbers[] = { &rec->x, &rec->y, &rec->z, &rec->yaw, &rec->pitch, &rec->roll };
@@ -320,7 +329,7 @@ private:
                 *numbers[k] = QString::fromStdString(texts[slot]).toDouble(&ok);
                 if (!ok || !std::isfinite(*numbers[k]))
                     error(QStringLiteral("<mdb:%1> is no number: \"%2\"")
-                              .arg(QLatin1String(slotName(slot)), q(texts[slot])),
+                              .arg(QLatin1String(slotName(slot)), toQString(texts[slot])),
                           lines[slot]);
             }
             for (int k = SSerialNo; k <= SRoll; ++k)
@@ -331,7 +340,7 @@ private:
             used[SGroupType] = true;
             rec->members = std::move(members);
         } else if (!members.empty()) {
-            error(QStringLiteral("the element %1 is no group but has members").arg(q(rec->id)), memberLine);
+            error(QStringLiteral("the element %1 is no group but has members").arg(toQString(rec->id)), memberLine);
         }
         // known fields that this type does not use are kept as they are
         for (int k = 0; k < slotsSeen; ++k)

@@ -20,4 +20,8 @@ SnapPtr parse(const QByteArray& bytes, const QString& fileName);
 // Shortest text that reads back as exactly the same double.
 std::string formatDouble(double value);
 
+// UTF-8 text as a QString, character for character: QString::fromUtf8 drops a leading U+FEFF
+// as a byte order mark, which in a value is a letter like any other.
+QString toQString(const std::string& text);
+
 } // namespace mdb_detail

@@ -1,0 +1,32 @@
+// libFuzzer harness of the machine database's loader: any bytes either load or are refused with
+// CXmlDB::Exception, and what loads is written and read back to the very same document.
+
+#include "private/XmlIO.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace mdb_detail;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    SnapPtr snap;
+    try {
+        snap = parse(bytes, QStringLiteral("fuzz.mdb.xml"));
+    } catch (const CXmlDB::Exception&) {
+        return 0;
+    }
+    const QByteArray written = serialize(*snap);
+    SnapPtr again;
+    try {
+        again = parse(written, QStringLiteral("written.mdb.xml"));
+    } catch (const CXmlDB::Exception& e) {
+        std::fprintf(stderr, "a loaded document does not load again after writing: %s\n", e.what());
+        std::abort();
+    }
+    if (serialize(*again) != written) {
+        std::fprintf(stderr, "a loaded document changes when written and read again\n");
+        std::abort();
+    }
+    return 0;
+}
