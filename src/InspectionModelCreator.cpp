@@ -131,6 +131,14 @@ void InspectionModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixtu
     appendRow({ item });
 }
 
+void InspectionModelCreator::visitFailedFilter(std::string key, std::string value, const std::exception& error)
+{
+    auto* item = new QStandardItem(
+        resourceIcon(QStringLiteral(":/symbols/filter")),
+        QObject::tr("Filter \"%1\" failed: %2.txt").arg(filterText({ key, value }), QString::fromUtf8(error.what())));
+    appendRow({ item });
+}
+
 void InspectionModelCreator::leaveGroup(const CCncDB_Elem::group::Ptr&)
 {
     popParent();

@@ -4,6 +4,7 @@
 #include "xmldb.h"
 
 #include <utility>
+#include <vector>
 
 XMLVisitorBase::XMLVisitorBase(std::shared_ptr<CXmlDB> database)
     : database_(std::move(database))
@@ -49,13 +50,22 @@ void XMLVisitorBase::traverseGroup(const CCncDB_Elem::group::Ptr& group, int dep
         // resolved elements are walked at all.
         if (!database_)
             throw CXmlDB::Exception("XMLDB pointer is invalid");
-        for (const CXmlDB::Elem::Ptr& element : database_->resolveGroup(group))
+        // A filter that fails (malformed, too slow) shows as such; the rest of the group still does.
+        std::vector<std::pair<CXmlDB::Member, CXmlDB::Exception>> failures;
+        const CXmlDB::ElemList elements =
+            database_->resolveGroup(group, [&](int index, const CXmlDB::Exception& error) {
+                failures.emplace_back(group->getMember(index), error);
+            });
+        for (const CXmlDB::Elem::Ptr& element : elements)
             traverse(element, depth - 1);
+        for (const auto& failure : failures)
+            visitFailedFilter(failure.first.first, failure.first.second, failure.second);
     }
     leaveGroup(group);
 }
 
 void XMLVisitorBase::visitMember(std::string, std::string, int) {}
+void XMLVisitorBase::visitFailedFilter(std::string, std::string, const std::exception&) {}
 void XMLVisitorBase::visitMedia(const CCncDB_Elem::media::Ptr&) {}
 void XMLVisitorBase::visitGroup(const CCncDB_Elem::group::Ptr&) {}
 void XMLVisitorBase::visitFixture(const CCncDB_Elem::fixture::Ptr&) {}

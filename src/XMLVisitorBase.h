@@ -2,6 +2,7 @@
 
 #include "CCncDB.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,10 @@ public:
 
     // Depth 0 visits nothing. Depth 1 visits the element and, for a group, its
     // members as pairs, or none when they are resolved; each further level walks
-    // one more level of resolved members. Database failures leave the walk as
-    // exceptions, after the hooks already called.
+    // one more level of resolved members. A filter whose query fails while members
+    // are resolved is reported to visitFailedFilter after the resolved elements;
+    // other database failures leave the walk as exceptions, after the hooks
+    // already called.
     void traverse(const CXmlDB::Elem::Ptr& element, int depth);
     void traverseAll(CXmlDB::ElemList elements, int depth);
 
@@ -35,6 +38,7 @@ protected:
     ~XMLVisitorBase() = default;
 
     virtual void visitMember(std::string key, std::string value, int index);
+    virtual void visitFailedFilter(std::string key, std::string value, const std::exception& error);
     virtual void visitMedia(const CCncDB_Elem::media::Ptr& media);
     virtual void visitGroup(const CCncDB_Elem::group::Ptr& group);
     virtual void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture);

@@ -688,6 +688,10 @@ Zum Auswählen eines Bildes hier klicken.</translation>
         <source>Query.txt</source>
         <translation>Abfrage</translation>
     </message>
+    <message>
+        <source>Filter &quot;%1&quot; failed: %2.txt</source>
+        <translation>Filter &quot;%1&quot; fehlgeschlagen: %2</translation>
+    </message>
 </context>
 <context>
     <name>QtOptaskGeneric</name>

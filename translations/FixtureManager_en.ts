@@ -688,6 +688,10 @@ Click this button to select an image.</translation>
         <source>Query.txt</source>
         <translation>Query</translation>
     </message>
+    <message>
+        <source>Filter &quot;%1&quot; failed: %2.txt</source>
+        <translation>Filter &quot;%1&quot; failed: %2</translation>
+    </message>
 </context>
 <context>
     <name>QtOptaskGeneric</name>

@@ -88,6 +88,9 @@ void addOptions(QCommandLineParser& parser)
         { QStringLiteral("identify"),
           Host::tr("Print the module's name, group and whether it has an icon, then exit.") },
         { QStringLiteral("trace-level"), Host::tr("The trace master level."), Host::tr("level") },
+        { QStringLiteral("query-time-limit"),
+          Host::tr("How long a database query may run before it is stopped as too slow (default 5)."),
+          Host::tr("seconds") },
         { QStringLiteral("add-user"),
           Host::tr("Add a user to the user folder (password on standard input), then exit."), Host::tr("name") },
         { QStringLiteral("rights"), Host::tr("With --add-user: comma-separated rights (calibrate, change)."),
@@ -134,6 +137,13 @@ int main(int argc, char* argv[])
         if (!ok)
             return fail(Host::tr("the trace level must be a number"));
         quintel::trace::setMasterLevel(level);
+    }
+    if (options.isSet(QStringLiteral("query-time-limit"))) {
+        bool ok = false;
+        const double seconds = options.value(QStringLiteral("query-time-limit")).toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > 3600)
+            return fail(Host::tr("the query time limit must be a number of seconds above 0 and up to 3600"));
+        CCncDB::setQueryTimeLimit(static_cast<int>(seconds * 1000));
     }
     if (options.isSet(QStringLiteral("add-user")))
         return addUser(options);

@@ -243,5 +243,17 @@
         <source>With --screenshot: also write a picture with the groups tab shown.</source>
         <translation>Mit --screenshot: auch ein Bild mit der Gruppenseite schreiben.</translation>
     </message>
+    <message>
+        <source>How long a database query may run before it is stopped as too slow (default 5).</source>
+        <translation>Wie lange eine Datenbankabfrage laufen darf, bevor sie als zu langsam abgebrochen wird (Vorgabe 5).</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>Sekunden</translation>
+    </message>
+    <message>
+        <source>the query time limit must be a number of seconds above 0 and up to 3600</source>
+        <translation>die Zeitgrenze für Abfragen muss eine Zahl von Sekunden über 0 und bis 3600 sein</translation>
+    </message>
 </context>
 </TS>

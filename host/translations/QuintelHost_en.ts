@@ -243,5 +243,17 @@
         <source>With --screenshot: also write a picture with the groups tab shown.</source>
         <translation>With --screenshot: also write a picture with the groups tab shown.</translation>
     </message>
+    <message>
+        <source>How long a database query may run before it is stopped as too slow (default 5).</source>
+        <translation>How long a database query may run before it is stopped as too slow (default 5).</translation>
+    </message>
+    <message>
+        <source>seconds</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>the query time limit must be a number of seconds above 0 and up to 3600</source>
+        <translation>the query time limit must be a number of seconds above 0 and up to 3600</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 namespace {
 
 const QString malformedQuery = QStringLiteral("$qdoc//mdb:Element[");
+const QString slowQuery = QStringLiteral("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i) = 0]");
 
 QString indentation(int level)
 {
@@ -105,6 +106,7 @@ private slots:
     void filterElements_data();
     void filterElements();
     void failingQueriesLeaveTheConstructor();
+    void failingFiltersShowWithTheirError();
     void textsAreTranslatedInTheirContexts();
 
 private:
@@ -128,12 +130,15 @@ void InspectionTest::initTestCase()
     const std::string nameless = db.group("", QStringLiteral("Nameless group"));
     const std::string rack = db.group("Rack");
     const std::string broken = db.group("Broken query");
+    const std::string slow = db.group("Slow query");
     db.add(rack, "id", clamp);
     db.add(rack, "id", templateFixture);
     db.add(rack, "id", abcGroup);
     db.add(rack, "identno", "ID-2");
     db.add(rack, "id", nameless);
     db.add(broken, "xquery", malformedQuery.toStdString());
+    db.add(slow, "id", clamp);
+    db.add(slow, "xquery", slowQuery.toStdString());
     db.commit();
 
     // The library refuses to create a fixture without a name, but a database
@@ -269,7 +274,8 @@ void InspectionTest::filterElements_data()
     QTest::newRow("query") << "xquery"
                            << "$qdoc//mdb:Element[mdb:type='group']"
                            << "Elements of filter \"Query.txt = $qdoc//mdb:Element[mdb:type='group']\".txt"
-                           << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)" };
+                           << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)",
+                                            "Slow query (3)" };
     QTest::newRow("not a filter") << "id" << QString::fromStdString(db_->id("Clamp 1"))
                                   << "Elements of filter \"id = #Clamp 1\".txt" << QStringList();
 }
@@ -295,8 +301,33 @@ void InspectionTest::filterElements()
 void InspectionTest::failingQueriesLeaveTheConstructor()
 {
     QVERIFY_EXCEPTION_THROWN(InspectionDialog("xquery", malformedQuery.toStdString()), CXmlDB::Exception);
-    QVERIFY_EXCEPTION_THROWN(InspectionDialog(QString::fromStdString(db_->id("Broken query"))), CXmlDB::Exception);
     QVERIFY_EXCEPTION_THROWN(InspectionDialog(QStringLiteral("{no-such-element}")), CXmlDB::Exception);
+}
+
+// A group whose filter fails still shows, with the filter's error in place of its elements; a
+// filter that runs too long is stopped, not waited for.
+void InspectionTest::failingFiltersShowWithTheirError()
+{
+    const int previous = CCncDB::queryTimeLimit();
+    CCncDB::setQueryTimeLimit(300);
+    const InspectionDialog slow(QString::fromStdString(db_->id("Slow query")));
+    CCncDB::setQueryTimeLimit(previous);
+    QAbstractItemModel* model = slow.findChild<QTreeView*>()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(
+        treeLines(*model, *db_),
+        groupLines("Slow query", "Slow query") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active", 2)
+            + QStringList { "    Filter \"Query.txt = " + slowQuery
+                            + "\" failed: Quintel Exception - The query is too slow: it did not finish within 0.3 s "
+                              "and was stopped..txt [filter]" });
+
+    const InspectionDialog broken(QString::fromStdString(db_->id("Broken query")));
+    const QStringList lines = treeLines(*broken.findChild<QTreeView*>()->model(), *db_);
+    QCOMPARE(lines.mid(0, 4), groupLines("Broken query", "Broken query"));
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines.at(4).startsWith("    Filter \"Query.txt = " + malformedQuery
+                                    + "\" failed: Quintel Exception - The query failed: "),
+             qPrintable(lines.at(4)));
 }
 
 void InspectionTest::textsAreTranslatedInTheirContexts()

@@ -34,6 +34,12 @@ private:
     void visitGroup(const CCncDB_Elem::group::Ptr& group) override { record("group", *group); }
     void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture) override { record("fixture", *fixture); }
     void visitElement(const CCncDB_Elem::element::Ptr& element) override { record("element", *element); }
+    void visitFailedFilter(std::string key, std::string value, const std::exception& error) override
+    {
+        calls << QStringLiteral("failed %1=%2: %3")
+                     .arg(QString::fromStdString(key), QString::fromStdString(value),
+                          QString::fromUtf8(error.what()).section(QLatin1Char(':'), 0, 0));
+    }
     void leaveGroup(const CCncDB_Elem::group::Ptr& group) override { record("leave", *group); }
 
     void record(const char* hook, const CXmlDB::Elem& element)
@@ -72,7 +78,7 @@ private slots:
     void cleanupTestCase();
     void visitOrder_data();
     void visitOrder();
-    void malformedQueryOfAResolvedGroupLeavesTheWalk();
+    void malformedFilterOfAResolvedGroupIsReported();
     void groupTree_data();
     void groupTree();
     void missingRootOrDatabaseIsRecorded();
@@ -179,13 +185,16 @@ void XMLModelCreatorTest::visitOrder()
     QCOMPARE(visitor.calls, calls);
 }
 
-void XMLModelCreatorTest::malformedQueryOfAResolvedGroupLeavesTheWalk()
+// The failing filter is reported after the group's other elements, and the walk goes on.
+void XMLModelCreatorTest::malformedFilterOfAResolvedGroupIsReported()
 {
     RecordingVisitor visitor(*db_);
     visitor.resolveMembers = true;
-    QVERIFY_EXCEPTION_THROWN(visitor.traverseAll(elements({ "Clamp 2", "Broken query", "Vise" }), 2),
-                             CXmlDB::Exception);
-    QCOMPARE(visitor.calls, (QStringList { "fixture Clamp 2", "group Broken query" }));
+    visitor.traverseAll(elements({ "Clamp 2", "Broken query", "Vise" }), 2);
+    QCOMPARE(visitor.calls,
+             (QStringList { "fixture Clamp 2", "group Broken query", "fixture Clamp 1",
+                            "failed xquery=$qdoc//mdb:Element[: Quintel Exception - The query failed",
+                            "leave Broken query", "fixture Vise" }));
 }
 
 void XMLModelCreatorTest::groupTree_data()
