@@ -184,10 +184,10 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
     const std::string memberValue = toLocal8Bit(value);
     for (const CXmlDB::Member& member : group->getMembers()) {
         if (member.first == memberKey && member.second == memberValue)
-            throw std::runtime_error(toLocal8Bit(tr("The group already contains this item..txt")));
+            throw std::runtime_error(toUtf8(tr("The group already contains this item..txt")));
     }
     if (value == groupId)
-        throw std::runtime_error(toLocal8Bit(tr("A group must not contain itself..txt")));
+        throw std::runtime_error(toUtf8(tr("A group must not contain itself..txt")));
     if (key == QLatin1String("id")) {
         QHash<QString, CCncDB_Elem::group::Ptr> groups;
         for (const CXmlDB::Elem::Ptr& element : xmldb::getGroups(db, "", ""))
@@ -209,7 +209,7 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
         };
         const QString cycle = cycleMessageFor(value, groupId, subgroupsOf, nameOf);
         if (!cycle.isEmpty())
-            throw std::runtime_error(toLocal8Bit(cycle));
+            throw std::runtime_error(toUtf8(cycle));
     }
     xmldb::addToGroup(db, group, memberKey, memberValue);
     return group->getMemberCount() - 1;

@@ -159,11 +159,9 @@ Fixture FixtureManager::getFixtureInfo(QString name) const
         fixture.calibrationStatus = calibrationStatus >= 0 && calibrationStatus <= 2 ? calibrationStatus : 0;
         fixture.calibrationDate = dateFromHost(QString::fromLocal8Bit(calibrationDate.GetString()));
         fixture.expirationDate = dateFromHost(QString::fromLocal8Bit(expirationDate.GetString()));
+        if (const auto element = xmldb::getFixture(CCncDB::create(), localName.toStdString()))
+            fixture.uuid = QString::fromStdString(element->getId());
     });
-
-    // A database failure keeps its own message rather than becoming an unknown one.
-    if (const auto element = xmldb::getFixture(CCncDB::create(), local(name).toStdString()))
-        fixture.uuid = QString::fromStdString(element->getId());
     return fixture;
 }
 

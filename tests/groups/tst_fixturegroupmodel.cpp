@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QTextCodec>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -42,7 +43,7 @@ QString idOf(const TestDatabase& db, const QString& text)
 
 QString message(const std::exception& e)
 {
-    return QString::fromLocal8Bit(e.what());
+    return QString::fromUtf8(e.what());
 }
 
 QStringList failureTraces(const TraceCapture& capture, const TestDatabase& db)
@@ -733,15 +734,29 @@ void FixtureGroupModelTest::textsAreTranslated()
 {
     quintel::user::setLanguage(QStringLiteral("DE"));
     QVERIFY(quintel::translations::load());
+    // The error box reads the refusals as UTF-8, whatever the system's 8-bit encoding.
+    QTextCodec* const systemCodec = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+    const auto restoreCodec = qScopeGuard([systemCodec] { QTextCodec::setCodecForLocale(systemCodec); });
 
     model_->readData();
 
     QCOMPARE(model_->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Typ"));
-    try {
-        model_->addItemToGroup(QString::fromStdString(db_->id("Beta")), "id", QString::fromStdString(db_->id("Beta")));
-        QFAIL("The group was added to itself.");
-    } catch (const std::exception& e) {
-        QCOMPARE(message(e), QStringLiteral("Eine Gruppe darf sich nicht selbst enthalten."));
+    const QString beta = QString::fromStdString(db_->id("Beta"));
+    const std::pair<const char*, QString> refusals[] = {
+        { "Beta", QStringLiteral("Eine Gruppe darf sich nicht selbst enthalten.") },
+        { "Clamp 2", QStringLiteral("Die Gruppe enth\u00e4lt dieses Element bereits.") },
+        { "Alpha",
+          QStringLiteral("Wird die Gruppe \"Alpha\" in \"Beta\" aufgenommen, enth\u00e4lt \"Beta\" sich selbst: "
+                         "Beta \u2192 Alpha \u2192 Beta.") },
+    };
+    for (const auto& [member, refusal] : refusals) {
+        try {
+            model_->addItemToGroup(beta, "id", QString::fromStdString(db_->id(member)));
+            QFAIL(member);
+        } catch (const std::exception& e) {
+            QCOMPARE(message(e), refusal);
+        }
     }
 }
 

@@ -79,10 +79,12 @@ private slots:
     void dateFromHost();
     void uuidAndCurrentFixtureComeFromTheDatabase();
     void unreadableDatabaseHasNoCurrentFixture();
+    void unreadableDatabaseFailsTheDetails();
 
 private:
     // One row per operation: its command, its name, a call of it and what it sends.
     static void addOperationRows();
+    static void useUnreadableDatabase(const QTemporaryDir& folder);
     QTemporaryDir folder_;
 };
 
@@ -382,19 +384,35 @@ void FixtureManagerTest::uuidAndCurrentFixtureComeFromTheDatabase()
     QCOMPARE(service.getCurrentFixture(), QStringLiteral("Pl\u00e4te 'A'"));
 }
 
-void FixtureManagerTest::unreadableDatabaseHasNoCurrentFixture()
+void FixtureManagerTest::useUnreadableDatabase(const QTemporaryDir& folder)
 {
-    QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("broken.mdb.xml"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("<mdb:Database xmlns:mdb=\"urn:quintel:machine-database\"><mdb:Element>");
-    file.close();
     CCncDB::setDatabasePath(path);
+}
+
+void FixtureManagerTest::unreadableDatabaseHasNoCurrentFixture()
+{
+    QTemporaryDir folder;
+    useUnreadableDatabase(folder);
     TraceCapture trace;
     QCOMPARE(FixtureManager().getCurrentFixture(), QString());
     QCOMPARE(trace.texts().size(), 1);
     QVERIFY(trace.texts().constFirst().startsWith(QLatin1String("Error while getting the current fixture : ")));
+    CCncDB::setDatabasePath(folder_.filePath(QStringLiteral("machine.mdb.xml")));
+}
+
+void FixtureManagerTest::unreadableDatabaseFailsTheDetails()
+{
+    QTemporaryDir folder;
+    useUnreadableDatabase(folder);
+    ScriptedCommand host("GET FIXTURE INFO");
+    TraceCapture trace;
+    QCOMPARE(failureOf([](FixtureManager& s) { s.getFixtureInfo(QStringLiteral("P")); }),
+             QStringLiteral("FixtureManager::getFixtureInfo : unknown exception caught."));
+    QCOMPARE(trace.texts(), QStringList { QStringLiteral("GET FIXTURE INFO exception : unknown exception caught") });
     CCncDB::setDatabasePath(folder_.filePath(QStringLiteral("machine.mdb.xml")));
 }
 
