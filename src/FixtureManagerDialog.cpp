@@ -487,6 +487,12 @@ void FixtureManagerDialog::updateButtons()
 void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& listed, const QModelIndex&)
 {
     const QModelIndex current = toFixtureModel(listed);
+    // Only details read from the host may be written back. Disabled before the mapper moves, the
+    // status box loses the focus, and with it stores its choice, while it still shows the row it
+    // was chosen for.
+    const bool hasDetails = fixtureModel->hasDetails(current);
+    setWidgetEnabled(ui->comboBoxStatus, hasDetails);
+    setWidgetEnabled(ui->pushButtonImage, hasDetails);
     // Without a current fixture the details show the empty row.
     detailsMapper->setCurrentModelIndex(current.isValid() ? current
                                                           : fixtureModel->index(0, FixtureViewModel::NameColumn));

@@ -36,6 +36,19 @@ void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)
         startFixtureInfoRequest(pendingNames_.constFirst());
 }
 
+void FixtureModelAsyncWorker::dropFixtureInfo(const QString& name)
+{
+    QMutexLocker locker(&queueLock_);
+    if (pendingNames_.isEmpty())
+        return;
+    // The running request keeps its entry, whose removal at its end starts the next one.
+    const QString running = pendingNames_.takeFirst();
+    pendingNames_.removeAll(name);
+    pendingNames_.prepend(running);
+    if (running == name)
+        runningRequestDropped_ = true;
+}
+
 void FixtureModelAsyncWorker::onFixtureListFinished()
 {
     try {
@@ -48,16 +61,20 @@ void FixtureModelAsyncWorker::onFixtureListFinished()
 void FixtureModelAsyncWorker::onFixtureInfoFinished()
 {
     QString name;
+    bool dropped = false;
     {
         QMutexLocker locker(&queueLock_);
         name = pendingNames_.takeFirst();
+        dropped = std::exchange(runningRequestDropped_, false);
     }
     try {
         const Fixture fixture = fixtureInfoWatcher_.result();
-        emit fixtureInfoReady(fixture);
+        if (!dropped)
+            emit fixtureInfoReady(fixture);
     } catch (const std::exception& e) {
-        emit exceptionCaught(e,
-                             tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(name));
+        if (!dropped)
+            emit exceptionCaught(
+                e, tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(name));
     }
     if (!pendingNames_.isEmpty())
         startFixtureInfoRequest(pendingNames_.constFirst());

@@ -29,6 +29,9 @@ public:
     void loadFixtureList();
     // Queues the names behind any still waiting and fetches their details.
     void loadFixtureInfos(const QStringList& names);
+    // Takes the name's details off the queue, for a fixture that is gone: a request for it that
+    // runs already ends unreported.
+    void dropFixtureInfo(const QString& name);
 
 signals:
     void fixtureListLoaded(const QStringList& fixtureNames);
@@ -42,6 +45,7 @@ private:
 
     // The first entry is the name whose request runs, if one does.
     QStringList pendingNames_;
+    bool runningRequestDropped_ = false;
     QMutex queueLock_;
     std::shared_ptr<FixtureManagerAbstract> fixtureManager_;
     QFutureWatcher<Fixture> fixtureInfoWatcher_;

@@ -88,9 +88,14 @@ void assignColumn(Fixture& fixture, int column, const QVariant& value)
     case FixtureViewModel::ExpirationDateColumn:
         fixture.expirationDate = value.toDate();
         break;
-    case FixtureViewModel::StatusColumn:
-        fixture.status = value.toInt();
+    case FixtureViewModel::StatusColumn: {
+        // Only a status the user can choose changes the stored one: the undefined status, like
+        // an empty choice, keeps it, as the host does.
+        const int status = value.toInt();
+        if (status >= FixtureStatus::Active && status <= FixtureStatus::Broken)
+            fixture.status = status;
         break;
+    }
     case FixtureViewModel::XColumn:
         fixture.x = value.toDouble();
         break;
@@ -167,12 +172,15 @@ bool FixtureViewModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!isEditableRow(index))
         return false;
 
-    Fixture changed = fixtures_.at(index.row());
-    assignColumn(changed, index.column(), value);
-    if (sameRecord(changed, fixtures_.at(index.row())))
-        return true;
-
     try {
+        // Until its details are read a record holds only its name; written back, it would empty
+        // every other field of the stored fixture.
+        if (!detailsRead_.at(index.row()))
+            updateFixture(index, fixtureManager_->getFixtureInfo(fixtures_.at(index.row()).name));
+        Fixture changed = fixtures_.at(index.row());
+        assignColumn(changed, index.column(), value);
+        if (sameRecord(changed, fixtures_.at(index.row())))
+            return true;
         fixtureManager_->setFixtureInfo(changed);
         storeRecord(index.row(), changed);
         emit dataChanged(index, index, {});
@@ -196,6 +204,7 @@ bool FixtureViewModel::insertRows(int row, int count, const QModelIndex& parent)
         return false;
     beginInsertRows(parent, row, row + count - 1);
     fixtures_.insert(row, count, Fixture());
+    detailsRead_.insert(row, count, false);
     rebuildRowsByName();
     endInsertRows();
     return true;
@@ -217,6 +226,7 @@ bool FixtureViewModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(parent, row, row + count - 1);
     fixtures_.remove(row, count);
+    detailsRead_.remove(row, count);
     rebuildRowsByName();
     endRemoveRows();
     return true;
@@ -254,6 +264,11 @@ bool FixtureViewModel::isEditableRow(const QModelIndex& index) const
     return index.isValid() && index.row() != emptyRowIndex_.row() && index.row() < rowCount();
 }
 
+bool FixtureViewModel::hasDetails(const QModelIndex& index) const
+{
+    return isEditableRow(index) && detailsRead_.at(index.row());
+}
+
 void FixtureViewModel::loadFixture(const QModelIndex& modelIndex)
 {
     try {
@@ -287,6 +302,7 @@ void FixtureViewModel::deleteFixture(const QModelIndex& modelIndex)
         if (fixtureManager_->getCurrentFixture() == name)
             unloadFixture();
         fixtureManager_->deleteFixture(name);
+        loader_.dropFixtureInfo(name);
         removeRow(modelIndex.row());
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture could not be deleted..txt"));
@@ -320,7 +336,7 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
         for (const QString& name : qAsConst(sortedNames)) {
             Fixture nameOnly;
             nameOnly.name = name;
-            appendFixture(nameOnly);
+            appendFixture(nameOnly, false);
         }
 
         const QVector<int> loadedRows = rowsNamed(fixtureManager_->getCurrentFixture());
@@ -340,7 +356,7 @@ void FixtureViewModel::onFixtureInfoReady(const Fixture& fixture)
     const QVector<int> fixtureIndices = rowsNamed(fixture.name);
     MASSERT(fixtureIndices.size() <= 1, "Different fixtures share the same name.");
     if (fixtureIndices.isEmpty())
-        appendFixture(fixture);
+        appendFixture(fixture, true);
     else
         updateFixture(index(fixtureIndices.constFirst(), NameColumn), fixture);
 }
@@ -353,9 +369,10 @@ void FixtureViewModel::updateFixture(const QModelIndex& index, const Fixture& fi
     emitRowChanged(index.row());
 }
 
-void FixtureViewModel::appendFixture(const Fixture& fixture)
+void FixtureViewModel::appendFixture(const Fixture& fixture, bool detailsRead)
 {
     fixtures_.append(fixture);
+    detailsRead_.append(detailsRead);
     rowsByName_.insert(fixture.name, fixtures_.size() - 1);
     emitRowChanged(fixtures_.size() - 1);
 }
@@ -363,6 +380,7 @@ void FixtureViewModel::appendFixture(const Fixture& fixture)
 void FixtureViewModel::clearSilently()
 {
     fixtures_ = { Fixture() };
+    detailsRead_ = { false };
     rowsByName_.clear();
     rowsByName_.insert(QString(), 0);
 }
@@ -375,6 +393,7 @@ void FixtureViewModel::storeRecord(int row, const Fixture& fixture)
         rowsByName_.insert(fixture.name, row);
     }
     stored = fixture;
+    detailsRead_[row] = true;
 }
 
 QVector<int> FixtureViewModel::rowsNamed(const QString& name) const

@@ -61,6 +61,9 @@ public:
     Fixture fixture(const QModelIndex& index) const;
     // A row that stands for a fixture: valid, within the list and not row 0.
     bool isEditableRow(const QModelIndex& index) const;
+    // A row of a fixture whose details have been read from the service, so that its record
+    // may be written back.
+    bool hasDetails(const QModelIndex& index) const;
 
 signals:
     void loadedFixtureModelIndexChanged(const QModelIndex& index);
@@ -77,10 +80,11 @@ private:
     void onFixtureListLoaded(const QStringList& fixtureNames);
     void onFixtureInfoReady(const Fixture& fixture);
     void updateFixture(const QModelIndex& index, const Fixture& fixture);
-    void appendFixture(const Fixture& fixture);
+    void appendFixture(const Fixture& fixture, bool detailsRead);
 
     // Replaces the list by the blank record alone, without a signal.
     void clearSilently();
+    // Stores a record read from the service, or one written to it.
     void storeRecord(int row, const Fixture& fixture);
     // The rows carrying the name, in row order.
     QVector<int> rowsNamed(const QString& name) const;
@@ -93,6 +97,9 @@ private:
     QPersistentModelIndex emptyRowIndex_;
     FixtureModelAsyncWorker loader_;
     QVector<Fixture> fixtures_;
+    // For each row whether its record was read from the service; only such a record is written
+    // back.
+    QVector<bool> detailsRead_;
     // Every row by its name, so that an arriving record finds its row without
     // a scan; kept in step with every change of the list.
     QMultiHash<QString, int> rowsByName_;

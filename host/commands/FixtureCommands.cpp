@@ -32,7 +32,9 @@ int hostStatus(const std::string& status)
     return 4;
 }
 
-std::string databaseStatus(const Call& call, int hostNumber)
+// 4 is what "&STATUS" answers for every status it has no number for; written back, it keeps the
+// stored status, which may be one that only the database knows.
+std::string databaseStatus(const Call& call, int hostNumber, const std::string& stored)
 {
     switch (hostNumber) {
     case 1:
@@ -42,7 +44,7 @@ std::string databaseStatus(const Call& call, int hostNumber)
     case 0:
         return MachineComponent::status_broken();
     case 4:
-        return "undefined";
+        return stored;
     default:
         call.fail(toHost(Texts::tr("%1: the status %2 is unknown (1 active, 2 inactive, 0 broken, 4 undefined).")
                              .arg(fromHost(call.command()))
@@ -55,6 +57,27 @@ bool isUtf8(const std::string& text)
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(text.data(), static_cast<int>(text.size()), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// The database may keep a picture relative to the user folder; callers load it by the path they get.
+QString answeredImagePath(const std::string& stored)
+{
+    return QDir(user::userFolder()).filePath(QString::fromStdString(stored));
+}
+
+// A picture path written back as it was answered keeps its stored form, and one inside the user
+// folder is kept relative to it, so that the folder can move.
+std::string storedImagePath(const std::string& written, const std::string& stored)
+{
+    const QString path = QString::fromStdString(written);
+    if (!stored.empty() && path == answeredImagePath(stored))
+        return stored;
+    if (!QDir::isAbsolutePath(path))
+        return written;
+    const QString relative = QDir(user::userFolder()).relativeFilePath(path);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(relative))
+        return written;
+    return relative.toStdString();
 }
 
 // The host answers dates with a time of day; callers take the date.
@@ -118,10 +141,7 @@ void getFixtureInfo(Call& call)
     if (call.has("&IMAGE_PATH")) {
         if (data.imagePath.empty())
             call.fail(toHost(Texts::tr("Fixture \"%1\" has no image.").arg(fromHost(call.text("NAME")))));
-        // The database may keep pictures relative to the user folder; callers load them by the
-        // path they get.
-        const QString path = QDir(user::userFolder()).filePath(QString::fromStdString(data.imagePath));
-        call.setText("&IMAGE_PATH", toHost(path));
+        call.setText("&IMAGE_PATH", toHost(answeredImagePath(data.imagePath)));
     }
 }
 
@@ -136,11 +156,12 @@ void setFixtureInfo(Call& call)
     if (call.has("IDENT_NO"))
         data.identNo = fromHost(call.text("IDENT_NO")).toStdString();
     if (call.has("STATUS"))
-        data.status = databaseStatus(call, call.integer("STATUS"));
+        data.status = databaseStatus(call, call.integer("STATUS"), data.status);
     if (call.has("IMAGE_PATH")) {
-        data.imagePath = call.text("IMAGE_PATH");
-        if (!isUtf8(data.imagePath))
+        const std::string path = call.text("IMAGE_PATH");
+        if (!isUtf8(path))
             call.fail(toHost(Texts::tr("%1: the image path is no UTF-8 text.").arg(fromHost(call.command()))));
+        data.imagePath = storedImagePath(path, data.imagePath);
     }
     xmldb::updateFixture(db.handle(), fixture, data);
     db.commit();

@@ -119,6 +119,10 @@ private slots:
     void setThenGet_data();
     void setThenGet();
     void setWritesOnlyWhatIsGiven();
+    void writingBackWhatWasReadChangesNothing_data();
+    void writingBackWhatWasReadChangesNothing();
+    void newPictureInTheUserFolderIsStoredRelatively_data();
+    void newPictureInTheUserFolderIsStoredRelatively();
     void loadAndUnload();
     void deleteLoadedFixture();
     void defineWithoutDialog();
@@ -312,10 +316,6 @@ void FixtureCommandsTest::setThenGet_data()
     QTest::newRow("non-ASCII, active") << QString::fromUtf8("Spannvorrichtung Größe 3") << QString::fromUtf8("Fabrik-Ä")
                                        << QString::fromUtf8("Nr. ß-7") << 1 << "active"
                                        << QString::fromUtf8("/bilder/Größe ä.png");
-    QTest::newRow("undefined") << "Clamp C"
-                               << "F"
-                               << "I" << 4 << "undefined"
-                               << "/c.png";
 }
 
 void FixtureCommandsTest::setThenGet()
@@ -365,6 +365,80 @@ void FixtureCommandsTest::setWritesOnlyWhatIsGiven()
     xmldb::FixtureData expected = before;
     expected.status = MachineComponent::status_broken();
     QVERIFY(database_->fixture("Clamp A") == expected);
+}
+
+void FixtureCommandsTest::writingBackWhatWasReadChangesNothing_data()
+{
+    QTest::addColumn<QString>("imagePath"); // %1: the user folder
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("picture relative to the user folder") << "images/c.png"
+                                                         << "active";
+    QTest::newRow("picture in the user folder by its full path") << "%1/images/c.png"
+                                                                 << "inactive";
+    QTest::newRow("picture elsewhere") << "/pictures/c.png"
+                                       << "broken";
+    QTest::newRow("status with no host number") << "images/c.png"
+                                                << "maintenance";
+    QTest::newRow("undefined status") << "images/c.png"
+                                      << "undefined";
+}
+
+void FixtureCommandsTest::writingBackWhatWasReadChangesNothing()
+{
+    QFETCH(QString, imagePath);
+    QFETCH(QString, status);
+    xmldb::FixtureData data = fixtureData("Clamp C");
+    data.imagePath = imagePath.arg(database_->folder()).toStdString();
+    data.status = status.toStdString();
+    database_->addFixture(data);
+    const QByteArray before = database_->fileContent();
+
+    CQuintaskExec get("GET FIXTURE INFO");
+    const DetailsRun details = runDetails(get, "Clamp C");
+    QCOMPARE(details.error, QString());
+    CString image;
+    QCOMPARE(runImage(get, "Clamp C", &image), QString());
+
+    CQuintaskExec set("SET FIXTURE INFO");
+    set.SetParameterAlgEx("NAME", "Clamp C");
+    set.SetParameterAlgEx("FACTORY_ID", details.factoryId.GetString());
+    set.SetParameterAlgEx("IDENT_NO", details.identNo.GetString());
+    set.SetParameterAlgEx("STATUS", details.status);
+    set.SetParameterAlgEx("IMAGE_PATH", QString::fromLocal8Bit(image.GetString()).toUtf8().constData());
+    QCOMPARE(runCommand(set), QString());
+
+    QCOMPARE(database_->fileContent(), before);
+}
+
+void FixtureCommandsTest::newPictureInTheUserFolderIsStoredRelatively_data()
+{
+    QTest::addColumn<QString>("written"); // %1: the user folder
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("in the user folder") << "%1/images/new.png"
+                                        << "images/new.png";
+    QTest::newRow("in the user folder, roundabout") << "%1/scripts/../images/new.png"
+                                                    << "images/new.png";
+    QTest::newRow("beside the user folder") << "%1/../new.png"
+                                            << "%1/../new.png";
+    QTest::newRow("elsewhere") << "/pictures/new.png"
+                               << "/pictures/new.png";
+    QTest::newRow("relative") << "images/new.png"
+                              << "images/new.png";
+    QTest::newRow("none") << ""
+                          << "";
+}
+
+void FixtureCommandsTest::newPictureInTheUserFolderIsStoredRelatively()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, stored);
+    CQuintaskExec set("SET FIXTURE INFO");
+    set.SetParameterAlgEx("NAME", "Clamp A");
+    set.SetParameterAlgEx("IMAGE_PATH", written.arg(database_->folder()).toUtf8().constData());
+    QCOMPARE(runCommand(set), QString());
+    QCOMPARE(QString::fromStdString(database_->fixture("Clamp A").imagePath), stored.arg(database_->folder()));
 }
 
 void FixtureCommandsTest::loadAndUnload()

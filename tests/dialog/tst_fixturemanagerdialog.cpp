@@ -32,6 +32,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
+#include <QThreadPool>
 #include <QTreeView>
 #include <QtTest>
 
@@ -70,6 +72,31 @@ public:
 
 private:
     QSemaphore passes_;
+};
+
+// Holds back the details that the list fetches in the background until it is opened; reads in
+// the GUI thread pass.
+class DetailsGate
+{
+public:
+    DetailsGate()
+    {
+        const quintel::exec::Command details = quintel::exec::findCommand("GET FIXTURE INFO");
+        quintel::exec::registerCommand("GET FIXTURE INFO", [passes = passes_, details](quintel::exec::Call& call) {
+            if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                passes->acquire();
+            details(call);
+        });
+    }
+    ~DetailsGate() { open(); }
+    DetailsGate(const DetailsGate&) = delete;
+    DetailsGate& operator=(const DetailsGate&) = delete;
+
+    void open() { passes_->release(1 << 20); }
+
+private:
+    // Shared with the command, which a request still waiting may run after the gate is gone.
+    std::shared_ptr<QSemaphore> passes_ = std::make_shared<QSemaphore>();
 };
 
 xmldb::FixtureData fixtureRecord(const QString& name, const std::string& status, int calibrationStatus,
@@ -210,6 +237,9 @@ private slots:
     void cancelledDeleteKeepsTheFixture_data();
     void cancelledDeleteKeepsTheFixture();
     void statusIsStoredOnChoiceOnly();
+    void changesWaitForTheDetails();
+    void deletingAFixtureBeforeItsDetailsReportsNothing_data();
+    void deletingAFixtureBeforeItsDetailsReportsNothing();
     void calibratesOnlyTheLoadedFixture();
     void calibrationDisablesTheDialogAndReports();
     void changesTheImage_data();
@@ -234,6 +264,8 @@ private slots:
 private:
     void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
     xmldb::FixtureData stored(const QString& name) const;
+    // The stored factory ID, ident number, status and picture, separated by "|".
+    QString storedDetails(const QString& name) const;
     QStringList storedNames() const;
     void writeScript(const QByteArray& text) const;
     // A help file of the pages (file name, title, keywords) at help/<language>/quinmeas.chm.
@@ -302,6 +334,12 @@ void FixtureManagerDialogTest::useDatabase(const QList<xmldb::FixtureData>& fixt
 xmldb::FixtureData FixtureManagerDialogTest::stored(const QString& name) const
 {
     return xmldb::fixtureData(xmldb::getFixture(CCncDB::create(), name.toStdString()));
+}
+
+QString FixtureManagerDialogTest::storedDetails(const QString& name) const
+{
+    const xmldb::FixtureData data = stored(name);
+    return QString::fromStdString(data.serialNo + "|" + data.identNo + "|" + data.status + "|" + data.imagePath);
 }
 
 void FixtureManagerDialogTest::writeScript(const QByteArray& text) const
@@ -738,6 +776,73 @@ void FixtureManagerDialogTest::statusIsStoredOnChoiceOnly()
     QCOMPARE(stored(QStringLiteral("Gamma")).status, std::string("broken"));
 }
 
+void FixtureManagerDialogTest::changesWaitForTheDetails()
+{
+    // The template fixture of the demo database.
+    xmldb::FixtureData model = fixtureRecord(QStringLiteral("Template"), "inactive", 0, "", "");
+    model.serialNo = "TEMPLATE";
+    model.identNo = "ID-000000";
+    useDatabase(standardFixtures() << model, false);
+    const DetailsGate gate;
+    Dialog d;
+    d.show();
+    QTRY_COMPARE(d.listedNames().size(), 4);
+    auto* status = d.get<QComboBox>("comboBoxStatus");
+    auto* image = d.button("pushButtonImage");
+    d.select(QStringLiteral("Template"));
+    QVERIFY(!status->isEnabled());
+    QVERIFY(!image->isEnabled());
+
+    // The focus passing through the details stores nothing.
+    d.list()->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(storedDetails(QStringLiteral("Template")), QStringLiteral("TEMPLATE|ID-000000|inactive|"));
+
+    // Changed all the same, a record is read first.
+    auto* fixtures = qobject_cast<FixtureViewModel*>(d.fixtures());
+    QVERIFY(fixtures->setData(fixtures->index(d.rowOf(QStringLiteral("Template")), FixtureViewModel::StatusColumn),
+                              FixtureStatus::Broken));
+    QCOMPARE(storedDetails(QStringLiteral("Template")), QStringLiteral("TEMPLATE|ID-000000|broken|"));
+    fixtures->setFixtureImage(fixtures->index(d.rowOf(QStringLiteral("Beta")), FixtureViewModel::NameColumn),
+                              folder_->filePath(QStringLiteral("beta.png")));
+    QCOMPARE(storedDetails(QStringLiteral("Beta")), QStringLiteral("SN-Beta|ID-Beta|inactive|beta.png"));
+    QVERIFY(status->isEnabled());
+    QVERIFY(image->isEnabled());
+}
+
+void FixtureManagerDialogTest::deletingAFixtureBeforeItsDetailsReportsNothing_data()
+{
+    QTest::addColumn<QString>("victim");
+    QTest::newRow("details being fetched") << "Alpha";
+    QTest::newRow("details waiting") << "Gamma";
+}
+
+void FixtureManagerDialogTest::deletingAFixtureBeforeItsDetailsReportsNothing()
+{
+    QFETCH(QString, victim);
+    DetailsGate gate;
+    Dialog d;
+    d.show();
+    QTRY_COMPARE(d.listedNames().size(), 3);
+    d.select(victim);
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("Delete")));
+    d.button("pushButtonDeleteFixture")->click();
+    QCOMPARE(handler.seen().size(), 1);
+
+    gate.open();
+    QVERIFY(d.waitUntilSettled(2));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(handler.seen(),
+             QStringList {
+                 QStringLiteral("Confirmation required | Please confirm the deletion of fixture \"%1\".").arg(victim) });
+    QStringList remaining { "Alpha", "Beta", "Gamma" };
+    remaining.removeOne(victim);
+    QCOMPARE(storedNames(), remaining);
+    QCOMPARE(d.listedNames(), remaining);
+}
+
 void FixtureManagerDialogTest::calibratesOnlyTheLoadedFixture()
 {
     Dialog d;
@@ -869,7 +974,9 @@ void FixtureManagerDialogTest::changesTheImage()
     QCOMPARE(asked, automaticLogin ? 1 : 0);
     QCOMPARE(handler.seen(),
              changes ? QStringList { QStringLiteral("Choose an image for the fixture") } : QStringList());
-    QCOMPARE(QString::fromStdString(stored(QStringLiteral("Alpha")).imagePath), changes ? path : QString());
+    // Inside the user folder, the picture is kept relative to it.
+    QCOMPARE(QString::fromStdString(stored(QStringLiteral("Alpha")).imagePath),
+             changes ? QStringLiteral("plate.png") : QString());
     QCOMPARE(image->icon().isNull(), !changes);
     if (!changes)
         return;

@@ -81,6 +81,10 @@ private slots:
     void failuresWhileLoading();
     void setData_data();
     void setData();
+    void changesBeforeTheDetailsReadTheRecord_data();
+    void changesBeforeTheDetailsReadTheRecord();
+    void deletedFixturesDetailsAreDropped_data();
+    void deletedFixturesDetailsAreDropped();
     void failingOperationsReportAndChangeNothing_data();
     void failingOperationsReportAndChangeNothing();
     void loadUnloadAddAndDelete();
@@ -221,11 +225,14 @@ void FixtureViewModelTest::arrivingDetailsFindTheirRowAfterRemovalsAndRenames()
     QTRY_COMPARE(model_->rowCount(), 5);
 
     QVERIFY(model_->removeRows(1, 2));
+    // The rename reads the record first.
+    service_->pass(QStringLiteral("getFixtureInfo c"));
     QVERIFY(model_->setData(model_->index(1, FixtureViewModel::NameColumn), QStringLiteral("c2")));
-    QCOMPARE(rows(*model_), (QStringList { emptyRow, nameOnly("c2"), nameOnly("d") }));
+    const QString renamed = QStringLiteral("c2|F-c|||||0|0|0|0|0|0|0|");
+    QCOMPARE(rows(*model_), (QStringList { emptyRow, renamed, nameOnly("d") }));
 
     service_->openGate();
-    const QStringList expected { emptyRow, nameOnly("c2"), detailed("d"), detailed("a"), detailed("b"), detailed("c") };
+    const QStringList expected { emptyRow, renamed, detailed("d"), detailed("a"), detailed("b"), detailed("c") };
     QTRY_COMPARE(rows(*model_), expected);
 }
 
@@ -311,6 +318,10 @@ void FixtureViewModelTest::setData_data()
                                     << written << none;
     QTest::newRow("status from text") << 1 << 6 << QVariant("2") << false << true << "a|F-a|||||2|0|0|0|0|0|0|"
                                       << written << none;
+    QTest::newRow("undefined status keeps the stored one")
+        << 1 << 6 << QVariant(int(FixtureStatus::Undefined)) << false << true << a << none << none;
+    QTest::newRow("no status chosen keeps the stored one")
+        << 1 << 6 << QVariant(-1) << false << true << a << none << none;
     QTest::newRow("rotation") << 1 << 12 << QVariant(1.5) << false << true << "a|F-a|||||0|0|0|0|0|0|1.5|" << written
                               << none;
     QTest::newRow("service fails") << 1 << 1 << QVariant("F-9") << true << false << a << written
@@ -348,6 +359,89 @@ void FixtureViewModelTest::setData()
         QCOMPARE(changed.constFirst().at(0).value<QModelIndex>(), index);
         QCOMPARE(changed.constFirst().at(1).value<QModelIndex>(), index);
     }
+}
+
+void FixtureViewModelTest::changesBeforeTheDetailsReadTheRecord_data()
+{
+    QTest::addColumn<Operation>("change");
+    QTest::addColumn<bool>("readFails");
+    QTest::addColumn<QString>("rowAfter");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("texts");
+
+    const Operation status = [](FixtureViewModel& model) {
+        model.setData(model.index(2, FixtureViewModel::StatusColumn), int(FixtureStatus::Broken));
+    };
+    const QStringList readAndWritten { "getFixtureInfo b", "setFixtureInfo b" };
+    QTest::newRow("status") << status << false << "b|F-b|||||2|0|0|0|0|0|0|" << readAndWritten << QStringList();
+    QTest::newRow("picture") << Operation([](FixtureViewModel& model) {
+        model.setFixtureImage(model.index(2, FixtureViewModel::NameColumn), QStringLiteral("/b.png"));
+    }) << false << "b|F-b||/b.png|||0|0|0|0|0|0|0|"
+                             << readAndWritten << QStringList();
+    QTest::newRow("value that was stored already") << Operation([](FixtureViewModel& model) {
+        model.setData(model.index(2, FixtureViewModel::FactoryIdColumn), QStringLiteral("F-b"));
+    }) << false << detailed("b")
+                                                   << QStringList { "getFixtureInfo b" } << QStringList();
+    QTest::newRow("record that cannot be read")
+        << status << true << nameOnly("b") << QStringList { "getFixtureInfo b" }
+        << QStringList { "The fixture information could not be updated..txt | there is no fixture" };
+}
+
+void FixtureViewModelTest::changesBeforeTheDetailsReadTheRecord()
+{
+    QFETCH(Operation, change);
+    QFETCH(bool, readFails);
+    QFETCH(QString, rowAfter);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, texts);
+    service_->setNames({ "a", "b" });
+    service_->closeGate();
+    model_->reload();
+    service_->pass(QStringLiteral("listFixtures"));
+    QTRY_VERIFY(service_->calls().contains(QStringLiteral("getFixtureInfo a")));
+    service_->clearCalls();
+    QVERIFY(!model_->hasDetails(model_->index(2, 0)));
+    if (readFails)
+        service_->fail(QStringLiteral("getFixtureInfo b"), QStringLiteral("there is no fixture"));
+    service_->pass(QStringLiteral("getFixtureInfo b"));
+    const CaughtExceptions caught(model_.get());
+
+    change(*model_);
+
+    QCOMPARE(rowText(*model_, 2), rowAfter);
+    QCOMPARE(service_->calls(), calls);
+    QCOMPARE(caught.texts(), texts);
+    QCOMPARE(model_->hasDetails(model_->index(2, 0)), !readFails);
+}
+
+void FixtureViewModelTest::deletedFixturesDetailsAreDropped_data()
+{
+    QTest::addColumn<QString>("victim");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::newRow("details being fetched") << "a" << QStringList { emptyRow, detailed("b"), detailed("c") };
+    QTest::newRow("details waiting") << "b" << QStringList { emptyRow, detailed("a"), detailed("c") };
+}
+
+void FixtureViewModelTest::deletedFixturesDetailsAreDropped()
+{
+    QFETCH(QString, victim);
+    QFETCH(QStringList, rowsAfter);
+    service_->setNames({ "a", "b", "c" });
+    service_->closeGate();
+    model_->reload();
+    service_->pass(QStringLiteral("listFixtures"));
+    QTRY_VERIFY(service_->calls().contains(QStringLiteral("getFixtureInfo a")));
+    const CaughtExceptions caught(model_.get());
+    service_->fail(QStringLiteral("getFixtureInfo ") + victim, QStringLiteral("there is no fixture"));
+
+    model_->deleteFixture(model_->index(victim == QLatin1String("a") ? 1 : 2, 0));
+    service_->openGate();
+
+    QTRY_COMPARE(rows(*model_), rowsAfter);
+    settle();
+    QCOMPARE(rows(*model_), rowsAfter);
+    QCOMPARE(caught.texts(), QStringList());
+    QCOMPARE(service_->calls().count(QStringLiteral("getFixtureInfo b")), victim == QLatin1String("b") ? 0 : 1);
 }
 
 void FixtureViewModelTest::failingOperationsReportAndChangeNothing_data()

@@ -712,11 +712,12 @@ void FixtureGroupModelTest::treeChangedComesOncePerPassAndNotForIcons()
 
     // Status icons alone leave the tree's shape and texts as they were.
     for (const char* name : { "Clamp 1", "Vise", "Jig" })
-        fixtures_->setData(groupRow(*fixtures_, name).siblingAtColumn(FixtureViewModel::StatusColumn), 3);
+        fixtures_->setData(groupRow(*fixtures_, name).siblingAtColumn(FixtureViewModel::StatusColumn),
+                           int(FixtureStatus::Inactive));
     QCoreApplication::processEvents();
     QCOMPARE(treeChanged.count(), 0);
     QCOMPARE(memberRow(*model_, "Alpha", 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage(),
-             QIcon(":/symbols/status_undefined").pixmap(16).toImage());
+             QIcon(":/symbols/status_inactive").pixmap(16).toImage());
 
     model_->insertGroup(QStringLiteral("Delta"));
     model_->moveMember(groupRow(*model_, "Beta"), 0, groupRow(*model_, "Delta"), 0);

@@ -27,8 +27,13 @@ private slots:
     void calibrationSetsTheDates();
     void calibrationWithoutLoadedFixtureFails();
     void missingScriptDisablesCalibration();
+    void writingBackChangesOnlyTheChangedField_data();
+    void writingBackChangesOnlyTheChangedField();
 
 private:
+    QString databasePath() const { return folder_->filePath(QStringLiteral("machine.mdb.xml")); }
+    QByteArray databaseFile() const;
+
     std::unique_ptr<QTemporaryDir> folder_;
     FixtureManager service_;
 };
@@ -40,7 +45,7 @@ void ServiceWithHostTest::init()
     quintel::user::setUserFolder(folder_->path());
     quintel::user::setLanguage(QStringLiteral("EN"));
     quintel::translations::load();
-    const QString database = folder_->filePath(QStringLiteral("machine.mdb.xml"));
+    const QString database = databasePath();
     CCncDB::setDatabasePath(database);
     mdbdemo::Options options;
     options.fixtures = 20;
@@ -75,9 +80,9 @@ void ServiceWithHostTest::setThenGetRoundTrips_data()
                                      << "4711" << int(FixtureStatus::Inactive) << "/srv/img/a.png";
     QTest::newRow("quotes and markup, broken") << "F \"<1>\" & 'x'"
                                                << "ID&<>" << int(FixtureStatus::Broken) << "/srv/img/a&b <c>.png";
-    QTest::newRow("non-ASCII, undefined")
+    QTest::newRow("non-ASCII, active")
         << "Fabrik-\u00c4\u00f6\u00df"
-        << "\u00e9t\u00e9" << int(FixtureStatus::Undefined) << "/srv/img/Gr\u00fc\u00dfe.png";
+        << "\u00e9t\u00e9" << int(FixtureStatus::Active) << "/srv/img/Gr\u00fc\u00dfe.png";
     QTest::newRow("active, no image") << ""
                                       << "" << int(FixtureStatus::Active) << "";
 }
@@ -173,6 +178,65 @@ void ServiceWithHostTest::missingScriptDisablesCalibration()
     QVERIFY(QFile::remove(FixtureCalibration::scriptPath()));
     for (const QString& name : names)
         QVERIFY(!FixtureCalibration::canCalibrate(service_.getFixtureInfo(name)));
+}
+
+QByteArray ServiceWithHostTest::databaseFile() const
+{
+    QFile file(databasePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ServiceWithHostTest::writingBackChangesOnlyTheChangedField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("none") << QString();
+    QTest::newRow("picture") << "imagePath";
+    QTest::newRow("status") << "status";
+    QTest::newRow("factory ID") << "factoryId";
+}
+
+void ServiceWithHostTest::writingBackChangesOnlyTheChangedField()
+{
+    QFETCH(QString, field);
+    // A picture kept relative to the user folder and a status that the module cannot show.
+    xmldb::FixtureData data;
+    data.name = "Angle plate 2";
+    data.serialNo = "SN2019-40521";
+    data.identNo = "ID-100002";
+    data.status = "maintenance";
+    data.imagePath = "images/fixtures/angle_plate_2.png";
+    data.calibrationStatus = 1;
+    data.calibrationDate = "2026-01-05";
+    data.expirationDate = "2027-01-05";
+    data.x = 12.5;
+    {
+        const auto db = CCncDB::create();
+        xmldb::createFixture(db, data);
+        db->commit();
+    }
+    const QByteArray before = databaseFile();
+
+    Fixture fixture = service_.getFixtureInfo(QStringLiteral("Angle plate 2"));
+    xmldb::FixtureData expected = data;
+    if (field == QLatin1String("imagePath")) {
+        fixture.imagePath = folder_->filePath(QStringLiteral("images/fixtures/angle_plate_3.png"));
+        expected.imagePath = "images/fixtures/angle_plate_3.png";
+    } else if (field == QLatin1String("status")) {
+        fixture.status = FixtureStatus::Broken;
+        expected.status = "broken";
+    } else if (field == QLatin1String("factoryId")) {
+        fixture.factoryId = QStringLiteral("SN2020-1");
+        expected.serialNo = "SN2020-1";
+    }
+    service_.setFixtureInfo(fixture);
+
+    const xmldb::FixtureData stored = xmldb::fixtureData(xmldb::getFixture(CCncDB::create(databasePath()), data.name));
+    QCOMPARE(QString::fromStdString(stored.serialNo), QString::fromStdString(expected.serialNo));
+    QCOMPARE(QString::fromStdString(stored.status), QString::fromStdString(expected.status));
+    QCOMPARE(QString::fromStdString(stored.imagePath), QString::fromStdString(expected.imagePath));
+    QVERIFY(stored == expected);
+    if (field.isEmpty())
+        QCOMPARE(databaseFile(), before);
 }
 
 QTEST_MAIN(ServiceWithHostTest)
