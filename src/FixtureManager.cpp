@@ -5,6 +5,9 @@
 #include "QuintaskExec.h"
 #include "xmldb.h"
 
+#include <QTextCodec>
+#include <QTextDecoder>
+
 #include <stdexcept>
 
 namespace {
@@ -53,6 +56,18 @@ auto execute(const HostCommand& command, Body&& body)
 QByteArray local(const QString& text)
 {
     return text.toLocal8Bit();
+}
+
+// Qt's own conversions drop a leading U+FEFF as a byte order mark, which in a value is a
+// character like any other.
+QString decoded(QTextCodec* codec, const char* text, int size)
+{
+    return QTextDecoder(codec, QTextCodec::IgnoreHeader).toUnicode(text, size);
+}
+
+QString fromLocal(const CString& text)
+{
+    return decoded(QTextCodec::codecForLocale(), text.GetString(), text.GetLength());
 }
 
 // A run whose failure only costs the record some details.
@@ -108,7 +123,7 @@ QStringList FixtureManager::listFixtures() const
         QStringList result;
         result.reserve(number);
         for (int i = 0; i < number; ++i)
-            result.append(QString::fromLocal8Bit(names[i].GetString()));
+            result.append(fromLocal(names[i]));
         return result;
     });
 }
@@ -152,13 +167,13 @@ Fixture FixtureManager::getFixtureInfo(QString name) const
         });
 
         fixture.name = name;
-        fixture.factoryId = QString::fromLocal8Bit(factoryId.GetString());
-        fixture.identNumber = QString::fromLocal8Bit(identNumber.GetString());
-        fixture.imagePath = QString::fromLocal8Bit(imagePath.GetString());
+        fixture.factoryId = fromLocal(factoryId);
+        fixture.identNumber = fromLocal(identNumber);
+        fixture.imagePath = fromLocal(imagePath);
         fixture.status = statusFromHost(status);
         fixture.calibrationStatus = calibrationStatus >= 0 && calibrationStatus <= 2 ? calibrationStatus : 0;
-        fixture.calibrationDate = dateFromHost(QString::fromLocal8Bit(calibrationDate.GetString()));
-        fixture.expirationDate = dateFromHost(QString::fromLocal8Bit(expirationDate.GetString()));
+        fixture.calibrationDate = dateFromHost(fromLocal(calibrationDate));
+        fixture.expirationDate = dateFromHost(fromLocal(expirationDate));
         if (const auto element = xmldb::getFixture(CCncDB::create(), localName.toStdString()))
             fixture.uuid = QString::fromStdString(element->getId());
     });
@@ -200,8 +215,10 @@ void FixtureManager::unloadFixture()
 QString FixtureManager::getCurrentFixture()
 {
     try {
-        if (const auto current = xmldb::getCurrentFixture(CCncDB::create()))
-            return QString::fromStdString(current->getName());
+        if (const auto current = xmldb::getCurrentFixture(CCncDB::create())) {
+            const std::string name = current->getName();
+            return decoded(QTextCodec::codecForName("UTF-8"), name.data(), static_cast<int>(name.size()));
+        }
     } catch (const std::exception& e) {
         FM_TRACE(2, "Error while getting the current fixture : %s", e.what());
     }

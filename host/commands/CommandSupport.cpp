@@ -1,14 +1,32 @@
 #include "CommandSupport.h"
 
+#include <QTextCodec>
+#include <QTextDecoder>
 #include <QtGlobal>
 
 #include <algorithm>
 
 namespace quintel::commands {
 
+namespace {
+
+// Qt's own conversions drop a leading U+FEFF as a byte order mark, which in a value is a
+// character like any other.
+QString decoded(QTextCodec* codec, const std::string& text)
+{
+    return QTextDecoder(codec, QTextCodec::IgnoreHeader).toUnicode(text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
 QString fromHost(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
+    return decoded(QTextCodec::codecForLocale(), text);
+}
+
+QString fromDatabase(const std::string& text)
+{
+    return decoded(QTextCodec::codecForName("UTF-8"), text);
 }
 
 std::string toHost(const QString& text)

@@ -23,6 +23,7 @@ class Texts
 // Texts cross the command boundary in the local 8-bit encoding; the database holds UTF-8.
 QString fromHost(const std::string& text);
 std::string toHost(const QString& text);
+QString fromDatabase(const std::string& text);
 
 // Fails the run when it carries a parameter the command does not know, so that a misspelt
 // name is reported instead of silently ignored.

@@ -62,14 +62,14 @@ bool isUtf8(const std::string& text)
 // The database may keep a picture relative to the user folder; callers load it by the path they get.
 QString answeredImagePath(const std::string& stored)
 {
-    return QDir(user::userFolder()).filePath(QString::fromStdString(stored));
+    return QDir(user::userFolder()).filePath(fromDatabase(stored));
 }
 
 // A picture path written back as it was answered keeps its stored form, and one inside the user
 // folder is kept relative to it, so that the folder can move.
 std::string storedImagePath(const std::string& written, const std::string& stored)
 {
-    const QString path = QString::fromStdString(written);
+    const QString path = fromDatabase(written);
     if (!stored.empty() && path == answeredImagePath(stored))
         return stored;
     if (!QDir::isAbsolutePath(path))
@@ -99,7 +99,7 @@ void listFixtures(Call& call)
         const std::size_t room = static_cast<std::size_t>(call.arraySize("&NAMES"));
         std::vector<std::string> names;
         for (std::size_t i = 0; i < fixtures.size() && i < room; ++i)
-            names.push_back(toHost(QString::fromStdString(fixtures[i]->getName())));
+            names.push_back(toHost(fromDatabase(fixtures[i]->getName())));
         call.setArray("&NAMES", std::move(names));
     }
 }
@@ -120,7 +120,7 @@ void getFixtureInfo(Call& call)
     };
     for (const auto& [name, value] : texts) {
         if (call.has(name))
-            call.setText(name, toHost(QString::fromStdString(value)));
+            call.setText(name, toHost(fromDatabase(value)));
     }
     const std::pair<const char*, int> integers[] = {
         { "&STATUS", hostStatus(data.status) },
@@ -212,10 +212,10 @@ xmldb::FixtureData askForFixture(const Call& call)
         CommandDatabase db;
         for (const CXmlDB::Elem::Ptr& fixture : xmldb::getElements(db.handle(), CCncDB_Elem::fixture::sTypeID())) {
             const xmldb::FixtureData data = xmldb::fixtureData(fixture);
-            const QString name = QString::fromStdString(data.name);
+            const QString name = fromDatabase(data.name);
             existing.names.insert(name);
-            existing.identNumberOwners.insert(QString::fromStdString(data.identNo), name);
-            existing.factoryIdOwners.insert(QString::fromStdString(data.serialNo), name);
+            existing.identNumberOwners.insert(fromDatabase(data.identNo), name);
+            existing.factoryIdOwners.insert(fromDatabase(data.serialNo), name);
         }
     }
     DefineFixtureDialog dialog(existing, qt::getModalParent().get());
@@ -252,7 +252,7 @@ void defineFixture(Call& call)
     CommandDatabase db;
     if (xmldb::getFixture(db.handle(), data.name))
         call.fail(toHost(Texts::tr("%1: a fixture named \"%2\" exists already.")
-                             .arg(fromHost(call.command()), QString::fromStdString(data.name))));
+                             .arg(fromHost(call.command()), fromDatabase(data.name))));
     xmldb::createFixture(db.handle(), data);
     db.commit();
 }

@@ -8,7 +8,9 @@
 #include "xmldb.h"
 
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 // The service against the host's own fixture commands on a demo machine database.
@@ -29,6 +31,8 @@ private slots:
     void missingScriptDisablesCalibration();
     void writingBackChangesOnlyTheChangedField_data();
     void writingBackChangesOnlyTheChangedField();
+    void leadingByteOrderMarkIsKept_data();
+    void leadingByteOrderMarkIsKept();
 
 private:
     QString databasePath() const { return folder_->filePath(QStringLiteral("machine.mdb.xml")); }
@@ -237,6 +241,50 @@ void ServiceWithHostTest::writingBackChangesOnlyTheChangedField()
     QVERIFY(stored == expected);
     if (field.isEmpty())
         QCOMPARE(databaseFile(), before);
+}
+
+void ServiceWithHostTest::leadingByteOrderMarkIsKept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("before a name") << QStringLiteral("\uFEFFClamp");
+    QTest::newRow("alone") << QStringLiteral("\uFEFF");
+}
+
+void ServiceWithHostTest::leadingByteOrderMarkIsKept()
+{
+    QFETCH(QString, name);
+    // Only a UTF-8 boundary can carry the character.
+    QTextCodec* const systemCodec = QTextCodec::codecForLocale();
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    const auto restoreCodec = qScopeGuard([systemCodec] { QTextCodec::setCodecForLocale(systemCodec); });
+    std::string uuid;
+    {
+        const auto db = CCncDB::create();
+        xmldb::FixtureData data;
+        data.name = "Clamp";
+        xmldb::createFixture(db, data);
+        data.name = name.toStdString();
+        data.serialNo = "\uFEFFSN-1";
+        data.identNo = "\uFEFF";
+        data.imagePath = "\uFEFFclamp.png";
+        uuid = xmldb::createFixture(db, data)->getId();
+        db->commit();
+    }
+
+    const QStringList names = service_.listFixtures();
+    QVERIFY(names.contains(name));
+    QVERIFY(names.contains(QStringLiteral("Clamp")));
+    const Fixture fixture = service_.getFixtureInfo(name);
+    QCOMPARE(fixture.uuid, QString::fromStdString(uuid));
+    QCOMPARE(fixture.factoryId, QStringLiteral("\uFEFFSN-1"));
+    QCOMPARE(fixture.identNumber, QStringLiteral("\uFEFF"));
+    QCOMPARE(fixture.imagePath, folder_->filePath(QStringLiteral("\uFEFFclamp.png")));
+
+    const QByteArray before = databaseFile();
+    service_.setFixtureInfo(fixture);
+    QCOMPARE(databaseFile(), before);
+    service_.loadFixture(name);
+    QCOMPARE(service_.getCurrentFixture(), name);
 }
 
 QTEST_MAIN(ServiceWithHostTest)
