@@ -834,9 +834,10 @@ void FixtureManagerDialogTest::deletingAFixtureBeforeItsDetailsReportsNothing()
     QVERIFY(d.waitUntilSettled(2));
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
-    QCOMPARE(handler.seen(),
-             QStringList {
-                 QStringLiteral("Confirmation required | Please confirm the deletion of fixture \"%1\".").arg(victim) });
+    QCOMPARE(
+        handler.seen(),
+        QStringList {
+            QStringLiteral("Confirmation required | Please confirm the deletion of fixture \"%1\".").arg(victim) });
     QStringList remaining { "Alpha", "Beta", "Gamma" };
     remaining.removeOne(victim);
     QCOMPARE(storedNames(), remaining);

@@ -380,8 +380,8 @@ void FixtureViewModelTest::changesBeforeTheDetailsReadTheRecord_data()
                              << readAndWritten << QStringList();
     QTest::newRow("value that was stored already") << Operation([](FixtureViewModel& model) {
         model.setData(model.index(2, FixtureViewModel::FactoryIdColumn), QStringLiteral("F-b"));
-    }) << false << detailed("b")
-                                                   << QStringList { "getFixtureInfo b" } << QStringList();
+    }) << false << detailed("b") << QStringList { "getFixtureInfo b" }
+                                                   << QStringList();
     QTest::newRow("record that cannot be read")
         << status << true << nameOnly("b") << QStringList { "getFixtureInfo b" }
         << QStringList { "The fixture information could not be updated..txt | there is no fixture" };

@@ -84,9 +84,9 @@ void ServiceWithHostTest::setThenGetRoundTrips_data()
                                      << "4711" << int(FixtureStatus::Inactive) << "/srv/img/a.png";
     QTest::newRow("quotes and markup, broken") << "F \"<1>\" & 'x'"
                                                << "ID&<>" << int(FixtureStatus::Broken) << "/srv/img/a&b <c>.png";
-    QTest::newRow("non-ASCII, active")
-        << "Fabrik-\u00c4\u00f6\u00df"
-        << "\u00e9t\u00e9" << int(FixtureStatus::Active) << "/srv/img/Gr\u00fc\u00dfe.png";
+    QTest::newRow("non-ASCII, active") << "Fabrik-\u00c4\u00f6\u00df"
+                                       << "\u00e9t\u00e9" << int(FixtureStatus::Active)
+                                       << "/srv/img/Gr\u00fc\u00dfe.png";
     QTest::newRow("active, no image") << ""
                                       << "" << int(FixtureStatus::Active) << "";
 }
