@@ -76,11 +76,16 @@ bool prepareDemoFolder(const QString& folder, QString* error)
     }
     const QString previous = quintel::user::userFolder();
     quintel::user::setUserFolder(folder);
-    const QString password = qEnvironmentVariableIsSet("QUINTEL_DEMO_PASSWORD")
-        ? qEnvironmentVariable("QUINTEL_DEMO_PASSWORD")
-        : QStringLiteral("supervisor");
-    bool ok = quintel::uad::writeUser({ QStringLiteral("operator"), QString(), true, 0, 1 }, error)
-        && quintel::uad::writeUser({ QStringLiteral("supervisor"), password, false, 1, 1 }, error);
+    const auto password = [](const char* variable, const QString& fallback) {
+        return qEnvironmentVariableIsSet(variable) ? qEnvironmentVariable(variable) : fallback;
+    };
+    bool ok =
+        quintel::uad::writeUser({ QStringLiteral("operator"),
+                                  password("QUINTEL_DEMO_OPERATOR_PASSWORD", QStringLiteral("operator")), true, 0, 1 },
+                                error)
+        && quintel::uad::writeUser({ QStringLiteral("supervisor"),
+                                     password("QUINTEL_DEMO_PASSWORD", QStringLiteral("supervisor")), false, 1, 1 },
+                                   error);
     quintel::user::setUserFolder(previous);
     if (!ok)
         return false;

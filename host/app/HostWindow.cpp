@@ -2,15 +2,12 @@
 
 #include "CommandModule.h"
 #include "QuintelQt.h"
-#include "Quinteluser.h"
 #include "Uad.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -54,39 +51,44 @@ void HostWindow::runCommand()
         QMessageBox::warning(this, module_.name(), QString::fromLocal8Bit(error));
 }
 
-bool HostWindow::logIn(const QString& user)
+bool HostWindow::logIn(const QString& user, const std::optional<QString>& password, QString* error)
 {
-    QString error;
-    if (quintel::uad::login(user, std::nullopt, nullptr)) {
-        updateUser();
-        return true;
-    }
-    bool ok = false;
-    const QString password =
-        QInputDialog::getText(this, tr("Log in"), tr("Password of %1:").arg(user), QLineEdit::Password, QString(), &ok);
-    if (!ok)
+    // The user is looked up first: nobody is asked for the password of a user who is not there.
+    bool autologin = false;
+    if (!quintel::uad::findUser(user, &autologin, error))
         return false;
-    if (!quintel::uad::login(user, password, &error)) {
-        QMessageBox::warning(this, tr("Log in"), error);
-        return false;
+    std::optional<QString> given = password;
+    if (!autologin && !given) {
+        bool ok = false;
+        given = QInputDialog::getText(this, tr("Log in"), tr("Password of %1:").arg(user), QLineEdit::Password,
+                                      QString(), &ok);
+        if (!ok) {
+            error->clear();
+            return false;
+        }
     }
+    if (!quintel::uad::login(user, given, error))
+        return false;
     updateUser();
     return true;
 }
 
 void HostWindow::logInInteractively()
 {
-    const QSettings users(QDir(quintel::user::userFolder()).filePath(QStringLiteral("users.ini")),
-                          QSettings::IniFormat);
-    const QStringList names = users.childGroups();
+    QStringList names;
+    QString error;
+    if (!quintel::uad::userNames(&names, &error)) {
+        QMessageBox::warning(this, tr("Log in"), error);
+        return;
+    }
     if (names.isEmpty()) {
-        QMessageBox::information(this, tr("Log in"), tr("There are no users in %1.").arg(users.fileName()));
+        QMessageBox::information(this, tr("Log in"), tr("There are no users in %1.").arg(quintel::uad::usersFile()));
         return;
     }
     bool ok = false;
     const QString user = QInputDialog::getItem(this, tr("Log in"), tr("User:"), names, 0, false, &ok);
-    if (ok)
-        logIn(user);
+    if (ok && !logIn(user, std::nullopt, &error) && !error.isEmpty())
+        QMessageBox::warning(this, tr("Log in"), error);
 }
 
 void HostWindow::logOut()

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class CommandModule;
 class QAction;
 class QLabel;
@@ -16,8 +18,9 @@ public:
     explicit HostWindow(CommandModule& module, QWidget* parent = nullptr);
 
     void runCommand();
-    // Asks for the password unless the user logs in automatically; false when refused.
-    bool logIn(const QString& user);
+    // Logs the user in with the given password, else asks for it unless the user logs
+    // in automatically; false with the reason when refused (empty when cancelled).
+    bool logIn(const QString& user, const std::optional<QString>& password, QString* error);
 
 private:
     void logInInteractively();

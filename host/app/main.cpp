@@ -19,6 +19,12 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,8 +39,44 @@ int fail(const QString& message)
     return 2;
 }
 
-// Adds a user from the command line; the password comes from standard input so
-// that it never shows in a process list or a shell history.
+bool standardInputIsTerminal()
+{
+#ifdef Q_OS_UNIX
+    return isatty(STDIN_FILENO) == 1;
+#else
+    return false;
+#endif
+}
+
+// Reads a password from standard input, so that it never shows in a process list
+// or a shell history; from a terminal, the prompt goes to standard error and the
+// typed text is not echoed. Nothing when the input ends before a line.
+std::optional<QString> readPassword(const QString& prompt)
+{
+    const bool terminal = standardInputIsTerminal();
+#ifdef Q_OS_UNIX
+    termios saved {};
+    if (terminal && tcgetattr(STDIN_FILENO, &saved) == 0) {
+        std::fprintf(stderr, "%s", qPrintable(prompt));
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+#endif
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+#ifdef Q_OS_UNIX
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+#endif
+    if (line.isNull())
+        return std::nullopt;
+    return line;
+}
+
+// Adds a user from the command line; the password comes from standard input.
 int addUser(const QCommandLineParser& options)
 {
     quintel::uad::UserEntry user;
@@ -49,12 +91,10 @@ int addUser(const QCommandLineParser& options)
         else
             return fail(Host::tr("unknown right \"%1\" (known: calibrate, change)").arg(right));
     }
-    if (!user.autologin) {
-        QTextStream in(stdin);
-        user.password = in.readLine();
-        if (user.password.isEmpty())
-            return fail(Host::tr("a user without automatic login needs a password on standard input"));
-    }
+    // Automatic-login users confirm changes with their password too.
+    user.password = readPassword(Host::tr("Password of %1: ").arg(user.name)).value_or(QString());
+    if (user.password.isEmpty())
+        return fail(Host::tr("every user needs a password on standard input"));
     QDir().mkpath(quintel::user::userFolder());
     QString error;
     if (!quintel::uad::writeUser(user, &error))
@@ -95,7 +135,8 @@ void addOptions(QCommandLineParser& parser)
           Host::tr("Add a user to the user folder (password on standard input), then exit."), Host::tr("name") },
         { QStringLiteral("rights"), Host::tr("With --add-user: comma-separated rights (calibrate, change)."),
           Host::tr("rights") },
-        { QStringLiteral("autologin"), Host::tr("With --add-user: the user logs in without a password.") },
+        { QStringLiteral("autologin"),
+          Host::tr("With --add-user: the user logs in without a password, but confirms changes with it.") },
     });
 }
 
@@ -154,6 +195,27 @@ int main(int argc, char* argv[])
             return fail(error);
     }
 
+    // The user is checked before anything else happens, and nobody is asked for a
+    // password where nobody can answer: without a display, in a screenshot run or
+    // with standard input not a terminal, the password comes from standard input.
+    const QString user = options.isSet(QStringLiteral("user")) ? options.value(QStringLiteral("user"))
+        : options.isSet(QStringLiteral("screenshot"))          ? QStringLiteral(QUINTEL_DEMO_USER)
+                                                               : QString();
+    std::optional<QString> password;
+    if (!user.isEmpty()) {
+        bool autologin = false;
+        if (!quintel::uad::findUser(user, &autologin, &error))
+            return fail(error);
+        const QString platform = QGuiApplication::platformName();
+        if (!autologin
+            && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")
+                || options.isSet(QStringLiteral("screenshot")) || !standardInputIsTerminal())) {
+            password = readPassword(Host::tr("Password of %1: ").arg(user));
+            if (!password)
+                return fail(Host::tr("the password of \"%1\" is expected on standard input").arg(user));
+        }
+    }
+
     CCncDB::setDatabasePath(options.isSet(QStringLiteral("database"))
                                 ? QFileInfo(options.value(QStringLiteral("database"))).absoluteFilePath()
                                 : QDir(quintel::user::userFolder()).filePath(QStringLiteral("machine.mdb.xml")));
@@ -175,11 +237,8 @@ int main(int argc, char* argv[])
 
     HostWindow window(module);
     window.show();
-    const QString user = options.isSet(QStringLiteral("user")) ? options.value(QStringLiteral("user"))
-        : options.isSet(QStringLiteral("screenshot"))          ? QStringLiteral(QUINTEL_DEMO_USER)
-                                                               : QString();
-    if (!user.isEmpty() && !window.logIn(user))
-        return fail(Host::tr("could not log in \"%1\"").arg(user));
+    if (!user.isEmpty() && !window.logIn(user, password, &error))
+        return fail(error.isEmpty() ? Host::tr("could not log in \"%1\"").arg(user) : error);
 
     if (options.isSet(QStringLiteral("screenshot"))) {
         int fixtures = 0;

@@ -112,10 +112,6 @@
         <translation>unbekanntes Recht &quot;%1&quot; (bekannt: calibrate, change)</translation>
     </message>
     <message>
-        <source>a user without automatic login needs a password on standard input</source>
-        <translation>ein Benutzer ohne automatische Anmeldung braucht ein Kennwort auf der Standardeingabe</translation>
-    </message>
-    <message>
         <source>added user %1</source>
         <translation>Benutzer %1 hinzugefügt</translation>
     </message>
@@ -200,10 +196,6 @@
         <translation>Rechte</translation>
     </message>
     <message>
-        <source>With --add-user: the user logs in without a password.</source>
-        <translation>Mit --add-user: Der Benutzer meldet sich ohne Kennwort an.</translation>
-    </message>
-    <message>
         <source>unexpected argument &quot;%1&quot;</source>
         <translation>unerwartetes Argument &quot;%1&quot;</translation>
     </message>
@@ -254,6 +246,22 @@
     <message>
         <source>the query time limit must be a number of seconds above 0 and up to 3600</source>
         <translation>die Zeitgrenze für Abfragen muss eine Zahl von Sekunden über 0 und bis 3600 sein</translation>
+    </message>
+    <message>
+        <source>Password of %1: </source>
+        <translation>Kennwort von %1: </translation>
+    </message>
+    <message>
+        <source>every user needs a password on standard input</source>
+        <translation>jeder Benutzer braucht ein Kennwort auf der Standardeingabe</translation>
+    </message>
+    <message>
+        <source>With --add-user: the user logs in without a password, but confirms changes with it.</source>
+        <translation>Mit --add-user: der Benutzer meldet sich ohne Kennwort an, bestätigt Änderungen aber damit.</translation>
+    </message>
+    <message>
+        <source>the password of &quot;%1&quot; is expected on standard input</source>
+        <translation>das Kennwort von &quot;%1&quot; wird auf der Standardeingabe erwartet</translation>
     </message>
 </context>
 </TS>

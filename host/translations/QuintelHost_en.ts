@@ -112,10 +112,6 @@
         <translation>unknown right &quot;%1&quot; (known: calibrate, change)</translation>
     </message>
     <message>
-        <source>a user without automatic login needs a password on standard input</source>
-        <translation>a user without automatic login needs a password on standard input</translation>
-    </message>
-    <message>
         <source>added user %1</source>
         <translation>added user %1</translation>
     </message>
@@ -200,10 +196,6 @@
         <translation>rights</translation>
     </message>
     <message>
-        <source>With --add-user: the user logs in without a password.</source>
-        <translation>With --add-user: the user logs in without a password.</translation>
-    </message>
-    <message>
         <source>unexpected argument &quot;%1&quot;</source>
         <translation>unexpected argument &quot;%1&quot;</translation>
     </message>
@@ -254,6 +246,22 @@
     <message>
         <source>the query time limit must be a number of seconds above 0 and up to 3600</source>
         <translation>the query time limit must be a number of seconds above 0 and up to 3600</translation>
+    </message>
+    <message>
+        <source>Password of %1: </source>
+        <translation>Password of %1: </translation>
+    </message>
+    <message>
+        <source>every user needs a password on standard input</source>
+        <translation>every user needs a password on standard input</translation>
+    </message>
+    <message>
+        <source>With --add-user: the user logs in without a password, but confirms changes with it.</source>
+        <translation>With --add-user: the user logs in without a password, but confirms changes with it.</translation>
+    </message>
+    <message>
+        <source>the password of &quot;%1&quot; is expected on standard input</source>
+        <translation>the password of &quot;%1&quot; is expected on standard input</translation>
     </message>
 </context>
 </TS>

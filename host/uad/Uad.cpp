@@ -5,11 +5,15 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QInputDialog>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
+
+#include <memory>
 
 namespace quintel::uad {
 
@@ -44,11 +48,6 @@ Session& session()
     return instance;
 }
 
-QString usersFile()
-{
-    return QDir(quintel::user::userFolder()).filePath(QStringLiteral("users.ini"));
-}
-
 QByteArray pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations)
 {
     // PBKDF2-HMAC-SHA256 cut to the 32 bytes of one SHA-256 block, as users.ini keeps them.
@@ -65,12 +64,107 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
     return difference == 0;
 }
 
+void setError(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+}
+
+// Every line a group, a key with its value, a comment or blank. QSettings says as much
+// only the first time it reads a file, and keeps what it made of it.
+bool isSettingsText(const QByteArray& content)
+{
+    for (const QByteArray& raw : content.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return true;
+}
+
+// The users file, read only when it is there, readable and a settings file, so that
+// a fault of the file is reported as such and not as a missing user.
+std::unique_ptr<QSettings> openUsers(QString* error)
+{
+    const QString path = usersFile();
+    QFile file(path);
+    if (!file.exists()) {
+        setError(error, Texts::tr("The users file %1 is missing.").arg(path));
+        return nullptr;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, Texts::tr("The users file %1 cannot be read: %2.").arg(path, file.errorString()));
+        return nullptr;
+    }
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    if (!isSettingsText(file.readAll()) || settings->status() != QSettings::NoError) {
+        setError(error, Texts::tr("The users file %1 is broken: it is not a settings file.").arg(path));
+        return nullptr;
+    }
+    return settings;
+}
+
+struct StoredUser
+{
+    bool autologin = false;
+    int mayCalibrate = 0;
+    int mayChange = 0;
+    QByteArray salt;
+    QByteArray hash;
+    int iterations = 0;
+};
+
+bool readUser(const QString& name, StoredUser* user, QString* error)
+{
+    const std::unique_ptr<QSettings> settings = openUsers(error);
+    if (!settings)
+        return false;
+    if (!settings->childGroups().contains(name)) {
+        setError(error, Texts::tr("Unknown user \"%1\": the users file %2 has no such user.").arg(name, usersFile()));
+        return false;
+    }
+    settings->beginGroup(name);
+    user->autologin = settings->value(QStringLiteral("autologin")).toBool();
+    user->mayCalibrate = settings->value(QLatin1String(kCalibrateRight)).toInt();
+    user->mayChange = settings->value(QLatin1String(kChangeRight)).toInt();
+    user->salt = QByteArray::fromBase64(settings->value(QStringLiteral("salt")).toString().toLatin1());
+    user->hash = QByteArray::fromBase64(settings->value(QStringLiteral("hash")).toString().toLatin1());
+    user->iterations = settings->value(QStringLiteral("iterations")).toInt();
+    if (user->salt.isEmpty() || user->hash.isEmpty() || user->iterations <= 0) {
+        setError(error,
+                 Texts::tr("The entry of \"%1\" in the users file %2 is broken: its password hash, salt or iteration "
+                           "count is missing.")
+                     .arg(name, usersFile()));
+        return false;
+    }
+    return true;
+}
+
 bool verify(const QString& password)
 {
     QMutexLocker locker(&session().mutex);
     if (!session().loggedIn || session().iterations <= 0)
         return false;
     return sameBytes(pbkdf2(password.toUtf8(), session().salt, session().iterations), session().hash);
+}
+
+// Files of earlier hosts stored automatic-login users with an empty password.
+bool hasPassword()
+{
+    return !verify(QString());
+}
+
+// Only the owner may read the users file; an earlier host left it readable by all.
+bool restrictToOwner(const QString& path)
+{
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+    }
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 std::optional<QString> askPassword(QWidget* parent)
@@ -86,11 +180,23 @@ std::optional<QString> askPassword(QWidget* parent)
 
 } // namespace
 
+QString usersFile()
+{
+    return QDir(quintel::user::userFolder()).filePath(QStringLiteral("users.ini"));
+}
+
 bool writeUser(const UserEntry& user, QString* error)
 {
     if (user.name.trimmed().isEmpty() || user.name.contains(QLatin1Char('/'))) {
-        if (error)
-            *error = Texts::tr("Invalid user name \"%1\".").arg(user.name);
+        setError(error, Texts::tr("Invalid user name \"%1\".").arg(user.name));
+        return false;
+    }
+    if (user.password.isEmpty()) {
+        setError(error, Texts::tr("The user \"%1\" needs a password.").arg(user.name));
+        return false;
+    }
+    if (!restrictToOwner(usersFile())) {
+        setError(error, Texts::tr("Could not write the users file %1.").arg(usersFile()));
         return false;
     }
     QByteArray salt(16, '\0');
@@ -107,42 +213,49 @@ bool writeUser(const UserEntry& user, QString* error)
     settings.endGroup();
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        if (error)
-            *error = Texts::tr("Could not write the users file %1.").arg(usersFile());
+        setError(error, Texts::tr("Could not write the users file %1.").arg(usersFile()));
         return false;
     }
     return true;
 }
 
+bool userNames(QStringList* names, QString* error)
+{
+    const std::unique_ptr<QSettings> settings = openUsers(error);
+    if (!settings)
+        return false;
+    *names = settings->childGroups();
+    return true;
+}
+
+bool findUser(const QString& name, bool* autologin, QString* error)
+{
+    StoredUser user;
+    if (!readUser(name, &user, error))
+        return false;
+    *autologin = user.autologin;
+    return true;
+}
+
 bool login(const QString& name, const std::optional<QString>& password, QString* error)
 {
-    QSettings settings(usersFile(), QSettings::IniFormat);
-    if (!settings.childGroups().contains(name)) {
-        if (error)
-            *error = Texts::tr("Unknown user \"%1\".").arg(name);
+    StoredUser user;
+    if (!readUser(name, &user, error))
         return false;
-    }
-    settings.beginGroup(name);
-    const bool autologin = settings.value(QStringLiteral("autologin")).toBool();
-    const QByteArray salt = QByteArray::fromBase64(settings.value(QStringLiteral("salt")).toString().toLatin1());
-    const QByteArray hash = QByteArray::fromBase64(settings.value(QStringLiteral("hash")).toString().toLatin1());
-    const int iterations = settings.value(QStringLiteral("iterations")).toInt();
-    if (!autologin) {
-        if (!password || iterations <= 0 || !sameBytes(pbkdf2(password->toUtf8(), salt, iterations), hash)) {
-            if (error)
-                *error = Texts::tr("Wrong password for \"%1\".").arg(name);
-            return false;
-        }
+    if (!user.autologin
+        && (!password || !sameBytes(pbkdf2(password->toUtf8(), user.salt, user.iterations), user.hash))) {
+        setError(error, Texts::tr("Wrong password for \"%1\".").arg(name));
+        return false;
     }
     QMutexLocker locker(&session().mutex);
     session().loggedIn = true;
     session().user = name;
-    session().autologin = autologin;
-    session().mayCalibrate = settings.value(QLatin1String(kCalibrateRight)).toInt();
-    session().mayChange = settings.value(QLatin1String(kChangeRight)).toInt();
-    session().salt = salt;
-    session().hash = hash;
-    session().iterations = iterations;
+    session().autologin = user.autologin;
+    session().mayCalibrate = user.mayCalibrate;
+    session().mayChange = user.mayChange;
+    session().salt = user.salt;
+    session().hash = user.hash;
+    session().iterations = user.iterations;
     return true;
 }
 
@@ -221,6 +334,15 @@ int UAD_VerifyPasswordDlg(WId window)
         if (!session().loggedIn)
             return 0;
         prompt = session().prompt;
+    }
+    if (UAD_IsAutologinUser() == 1 && !quintel::uad::hasPassword()) {
+        QMessageBox::warning(parent, quintel::uad::Texts::tr("Confirm password"),
+                             quintel::uad::Texts::tr("\"%1\" logs in automatically and has no password yet, so the "
+                                                     "change cannot be confirmed. Give the user a password: "
+                                                     "quintel-host --add-user %1 --autologin, with the password on "
+                                                     "standard input.")
+                                 .arg(quintel::uad::currentUser()));
+        return 0;
     }
     const std::optional<QString> password = prompt ? prompt(parent) : quintel::uad::askPassword(parent);
     return password && quintel::uad::verify(*password) ? 1 : 0;

@@ -21,7 +21,9 @@ namespace quintel::uad {
 // Users are kept in users.ini in the user folder, one group per user with the
 // integer rights ("monitor_may_calibrate_probe", "monitor_may_change_probe"),
 // an "autologin" flag and the password as a salted PBKDF2-HMAC-SHA256 hash;
-// the password itself is never stored.
+// the password itself is never stored, and the file is readable by its owner only.
+// Every user has a password: an automatic-login user needs none to log in, but
+// confirms changes with it.
 struct UserEntry
 {
     QString name;
@@ -33,6 +35,18 @@ struct UserEntry
 
 // Adds or replaces a user in the users file; false with a message on failure.
 bool writeUser(const UserEntry& user, QString* error = nullptr);
+
+// users.ini in the current user folder.
+QString usersFile();
+
+// The users in the users file; false with the file and the cause when the file
+// is missing, unreadable or broken.
+bool userNames(QStringList* names, QString* error = nullptr);
+
+// Looks the user up before anybody is asked for a password: whether the user
+// logs in automatically; false with the file and the cause when the users file
+// is missing, unreadable or broken, or does not hold the user whole.
+bool findUser(const QString& name, bool* autologin, QString* error = nullptr);
 
 // Logs a user in: an automatic-login user needs no password, any other user the
 // right one. False with a message when refused.

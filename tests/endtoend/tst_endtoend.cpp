@@ -31,13 +31,18 @@ private slots:
     void hostShowsTheFilledDialog();
     void toolbarLogInUnlocksTheCommand();
     void picturesShowASelectedFixtureAndTheGroups();
+    void loginFaultsEndTheRun_data();
+    void loginFaultsEndTheRun();
+    void demoOperatorHasAPassword_data();
+    void demoOperatorHasAPassword();
+    void runWithoutDisplayWritesAPicture();
 };
 
 namespace {
 
-// Runs the host headless on a demo folder of 60 fixtures; returns its exit
-// code and output.
-int runHost(const QStringList& arguments, QByteArray* output)
+// Runs the host headless on a demo folder of 60 fixtures, with the given standard
+// input; returns its exit code and output.
+int runHost(const QStringList& arguments, QByteArray* output, const QByteArray& input = QByteArray())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUINTEL_DEMO_FIXTURES"), QStringLiteral("60"));
@@ -46,8 +51,15 @@ int runHost(const QStringList& arguments, QByteArray* output)
     host.setProcessEnvironment(environment);
     host.setProcessChannelMode(QProcess::MergedChannels);
     host.start(QStringLiteral(FM_HOST_PATH), arguments);
-    if (!host.waitForFinished(240000))
+    host.write(input);
+    host.closeWriteChannel();
+    // Far beyond a normal run: a host that waits for an answer nobody can give fails here.
+    if (!host.waitForFinished(240000)) {
+        host.kill();
+        host.waitForFinished();
+        *output = host.readAll() + "\n(did not finish)";
         return -1;
+    }
     *output = host.readAll();
     return host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
 }
@@ -192,6 +204,126 @@ void EndToEndTest::picturesShowASelectedFixtureAndTheGroups()
             != 0);
     QVERIFY2(output.contains("There is no fixture \"No such fixture\"."), output.constData());
     QVERIFY(!QFile::exists(fixtures));
+}
+
+void EndToEndTest::loginFaultsEndTheRun_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QStringList screenshot { "--screenshot", "shot.png" };
+    QTest::newRow("users file missing") << "no users" << screenshot << QByteArray() << 2
+                                        << "The users file %1/users.ini is missing.";
+    QTest::newRow("users file broken") << "broken users" << screenshot << QByteArray() << 2
+                                       << "The users file %1/users.ini is broken: it is not a settings file.";
+    QTest::newRow("users file unreadable")
+        << "unreadable users" << screenshot << QByteArray() << 2 << "The users file %1/users.ini cannot be read";
+    QTest::newRow("unknown user") << "demo" << (QStringList { "--user", "nobody" } + screenshot) << QByteArray() << 2
+                                  << "Unknown user \"nobody\": the users file %1/users.ini has no such user.";
+    QTest::newRow("no password on standard input")
+        << "demo" << (QStringList { "--user", "supervisor" } + screenshot) << QByteArray() << 2
+        << "the password of \"supervisor\" is expected on standard input";
+    QTest::newRow("wrong password on standard input")
+        << "demo" << (QStringList { "--user", "supervisor" } + screenshot) << QByteArray("operator\n") << 2
+        << "Wrong password for \"supervisor\".";
+    QTest::newRow("no password, offscreen without screenshot")
+        << "demo" << QStringList { "--user", "supervisor", "--run", "FIXTURE MANAGER" } << QByteArray() << 2
+        << "the password of \"supervisor\" is expected on standard input";
+    QTest::newRow("right password on standard input") << "demo" << (QStringList { "--user", "supervisor" } + screenshot)
+                                                      << QByteArray("supervisor\n") << 0 << "wrote %1/shot.png";
+}
+
+void EndToEndTest::loginFaultsEndTheRun()
+{
+    QFETCH(QString, folder);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString data = root.filePath(folder);
+    QVERIFY(QDir().mkpath(data));
+    QFile users(QDir(data).filePath(QStringLiteral("users.ini")));
+    if (folder == QLatin1String("no users")) {
+        QFile other(QDir(data).filePath(QStringLiteral("machine.mdb.xml")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+    } else if (folder == QLatin1String("broken users")) {
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write("[operator\n\x89PNG\r\n");
+        users.close();
+    } else if (folder == QLatin1String("unreadable users")) {
+        QVERIFY(QDir().mkpath(users.fileName()));
+    } else {
+        QVERIFY(QDir(data).removeRecursively());
+    }
+    arguments.replaceInStrings(QStringLiteral("shot.png"), root.filePath(QStringLiteral("shot.png")));
+    QByteArray output;
+    QCOMPARE(runHost(QStringList { QStringLiteral("--data"), data } + arguments, &output, input), status);
+    message = message.contains(QLatin1String("shot.png")) ? message.arg(root.path()) : message.arg(data);
+    QVERIFY2(output.contains(message.toUtf8()), output.constData());
+    QCOMPARE(QFile::exists(root.filePath(QStringLiteral("shot.png"))), status == 0);
+}
+
+void EndToEndTest::demoOperatorHasAPassword_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("default") << QByteArray() << "operator";
+    QTest::newRow("from the setting") << QByteArray("0per8or") << "0per8or";
+}
+
+void EndToEndTest::demoOperatorHasAPassword()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(QString, password);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    qputenv("QUINTEL_DEMO_FIXTURES", "5");
+    if (setting.isEmpty())
+        qunsetenv("QUINTEL_DEMO_OPERATOR_PASSWORD");
+    else
+        qputenv("QUINTEL_DEMO_OPERATOR_PASSWORD", setting);
+    QString error;
+    QVERIFY2(prepareDemoFolder(folder.path(), &error), qPrintable(error));
+    qunsetenv("QUINTEL_DEMO_OPERATOR_PASSWORD");
+    quintel::user::setUserFolder(folder.path());
+    QVERIFY2(quintel::uad::login(QStringLiteral("operator"), std::nullopt, &error), qPrintable(error));
+    QStringList answers { QStringLiteral("wrong"), password };
+    quintel::uad::setPasswordPrompt([&](QWidget*) { return std::optional<QString>(answers.takeFirst()); });
+    QCOMPARE(UAD_VerifyPasswordDlg(0), 0);
+    QCOMPARE(UAD_VerifyPasswordDlg(0), 1);
+    quintel::uad::setPasswordPrompt({});
+    quintel::uad::logout();
+}
+
+// The first command of a newcomer on a machine without a display ends and says where its picture is.
+void EndToEndTest::runWithoutDisplayWritesAPicture()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        QSKIP("xvfb-run is not installed");
+    QTemporaryDir build;
+    QVERIFY(build.isValid());
+    QVERIFY(QFile::link(QFileInfo(QStringLiteral(FM_HOST_PATH)).absolutePath(), build.filePath(QStringLiteral("bin"))));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QLatin1String(variable));
+    environment.insert(QStringLiteral("FM_BUILD"), build.path());
+    environment.insert(QStringLiteral("QUINTEL_DEMO_FIXTURES"), QStringLiteral("20"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("bash"), { QStringLiteral(FM_SOURCE_DIR "/tools/run") });
+    run.closeWriteChannel();
+    QVERIFY2(run.waitForFinished(240000), "tools/run did not finish");
+    const QByteArray output = run.readAll();
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+    const QString picture = build.filePath(QStringLiteral("demo-screenshot.png"));
+    QVERIFY2(output.contains(QStringLiteral("run: the picture of the dialog is %1\n").arg(picture).toUtf8()),
+             output.constData());
+    QVERIFY2(!QImage(picture).isNull(), output.constData());
 }
 
 QTEST_MAIN(EndToEndTest)

@@ -1,5 +1,6 @@
 #include "Quinteluser.h"
 #include "Uad.h"
+#include "WindowHandler.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,12 @@ private slots:
     void login();
     void passwordConfirmation_data();
     void passwordConfirmation();
+    void usersFileFaultsAreNamed_data();
+    void usersFileFaultsAreNamed();
+    void usersFileIsTheOwnersOnly();
+    void everyUserNeedsAPassword();
+    void automaticUserConfirmsWithItsPassword_data();
+    void automaticUserConfirmsWithItsPassword();
 
 private:
     QTemporaryDir folder_;
@@ -31,7 +38,7 @@ void HostUserTest::initTestCase()
     QVERIFY(folder_.isValid());
     quintel::user::setUserFolder(folder_.path());
     QVERIFY(quintel::uad::writeUser({ QStringLiteral("supervisor"), QStringLiteral("s3cr\u00e9t"), false, 1, 1 }));
-    QVERIFY(quintel::uad::writeUser({ QStringLiteral("operator"), QString(), true, 0, 1 }));
+    QVERIFY(quintel::uad::writeUser({ QStringLiteral("operator"), QStringLiteral("0perator"), true, 0, 1 }));
 }
 
 void HostUserTest::absolutePaths_data()
@@ -136,6 +143,134 @@ void HostUserTest::passwordConfirmation()
         [&](QWidget*) { return answer.isNull() ? std::nullopt : std::optional<QString>(answer); });
     QCOMPARE(UAD_VerifyPasswordDlg(0), confirmed);
     quintel::uad::setPasswordPrompt({});
+}
+
+void HostUserTest::usersFileFaultsAreNamed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("cause");
+    const QByteArray supervisor = "[supervisor]\nautologin=false\nsalt=\"c2FsdA==\"\niterations=1\n"
+                                  "hash=\"VawEblbjCJ/sFpHCJUS2BflBhSFt3gRl5oudV8INrLw=\"\n";
+    QTest::newRow("missing") << QByteArray() << "supervisor"
+                             << "is missing";
+    QTest::newRow("a folder") << QByteArray("/") << "supervisor"
+                              << "cannot be read";
+    QTest::newRow("not a settings file") << QByteArray("[supervisor\n\x89PNG\r\n") << "supervisor"
+                                         << "is broken";
+    QTest::newRow("unknown user") << supervisor << "nobody"
+                                  << "has no such user";
+    QTest::newRow("entry cut short") << supervisor.left(supervisor.indexOf("iterations")) << "supervisor"
+                                     << "is broken: its password hash, salt or iteration count is missing";
+}
+
+void HostUserTest::usersFileFaultsAreNamed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, user);
+    QFETCH(QString, cause);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("users.ini"));
+    if (content == "/") {
+        QVERIFY(QDir().mkpath(file));
+    } else if (!content.isEmpty()) {
+        QFile users(file);
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(content);
+    }
+    quintel::user::setUserFolder(folder.path());
+    quintel::uad::logout();
+    bool autologin = false;
+    QString error;
+    QVERIFY(!quintel::uad::findUser(user, &autologin, &error));
+    QVERIFY2(error.contains(file) && error.contains(cause), qPrintable(error));
+    QString loginError;
+    QVERIFY(!quintel::uad::login(user, QStringLiteral("passwd"), &loginError));
+    QCOMPARE(loginError, error);
+    QCOMPARE(UAD_CheckLogin(0), 0);
+    quintel::user::setUserFolder(folder_.path());
+}
+
+void HostUserTest::usersFileIsTheOwnersOnly()
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    quintel::user::setUserFolder(folder.path());
+    const QString file = folder.filePath(QStringLiteral("users.ini"));
+    QVERIFY(quintel::uad::writeUser({ QStringLiteral("first"), QStringLiteral("one"), false, 0, 0 }));
+    QCOMPARE(QFile::permissions(file) & (others | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A file an earlier host left readable by all is narrowed when it is written again.
+    QVERIFY(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(quintel::uad::writeUser({ QStringLiteral("second"), QStringLiteral("two"), true, 0, 0 }));
+    QCOMPARE(QFile::permissions(file) & (others | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QStringList names;
+    QVERIFY(quintel::uad::userNames(&names));
+    QCOMPARE(names, (QStringList { "first", "second" }));
+    quintel::user::setUserFolder(folder_.path());
+}
+
+void HostUserTest::everyUserNeedsAPassword()
+{
+    QString error;
+    QVERIFY(!quintel::uad::writeUser({ QStringLiteral("kiosk"), QString(), true, 0, 1 }, &error));
+    QCOMPARE(error, QStringLiteral("The user \"kiosk\" needs a password."));
+    QStringList names;
+    QVERIFY(quintel::uad::userNames(&names));
+    QVERIFY(!names.contains(QStringLiteral("kiosk")));
+}
+
+void HostUserTest::automaticUserConfirmsWithItsPassword_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("confirmed");
+    QTest::addColumn<QStringList>("boxes");
+    // Written by an earlier host, which gave automatic-login users the empty password.
+    const QByteArray earlier = "[operator]\nautologin=true\nmonitor_may_change_probe=1\n"
+                               "salt=\"2nZmNjMGvMFVbZyJbBAW0A==\"\niterations=120000\n"
+                               "hash=\"OiuW3p7nQ79hFjHbp1jgZVU9GBa86WpZJrPrs4qtqBs=\"\n";
+    QTest::newRow("own password") << QByteArray() << "0perator" << 1 << QStringList();
+    QTest::newRow("empty password") << QByteArray() << "" << 0 << QStringList();
+    QTest::newRow("earlier file, nothing asked")
+        << earlier << "" << 0
+        << QStringList { "Confirm password | \"operator\" logs in automatically and has no password yet, so the "
+                         "change cannot be confirmed. Give the user a password: quintel-host --add-user operator "
+                         "--autologin, with the password on standard input." };
+}
+
+void HostUserTest::automaticUserConfirmsWithItsPassword()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QString, answer);
+    QFETCH(int, confirmed);
+    QFETCH(QStringList, boxes);
+    QTemporaryDir earlier;
+    QVERIFY(earlier.isValid());
+    if (!entry.isEmpty()) {
+        QFile users(earlier.filePath(QStringLiteral("users.ini")));
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(entry);
+        users.close();
+        quintel::user::setUserFolder(earlier.path());
+    }
+    QVERIFY(quintel::uad::login(QStringLiteral("operator"), std::nullopt));
+    QCOMPARE(UAD_IsAutologinUser(), 1);
+    int asked = 0;
+    quintel::uad::setPasswordPrompt([&](QWidget*) {
+        ++asked;
+        return std::optional<QString>(answer);
+    });
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
+    QCOMPARE(UAD_VerifyPasswordDlg(0), confirmed);
+    QCOMPARE(asked, boxes.isEmpty() ? 1 : 0);
+    QCOMPARE(handler.seen(), boxes);
+    quintel::uad::setPasswordPrompt({});
+    quintel::user::setUserFolder(folder_.path());
 }
 
 QTEST_MAIN(HostUserTest)
