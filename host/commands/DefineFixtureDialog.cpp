@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 DefineFixtureDialog::DefineFixtureDialog(const Existing& existing, QWidget* parent)
     : QtQuintelRuntimeDialog(parent)
     , existing_(existing)
@@ -22,6 +24,7 @@ DefineFixtureDialog::DefineFixtureDialog(const Existing& existing, QWidget* pare
     identNumberEdit_->setObjectName(QStringLiteral("lineEditIdentNo"));
     problemLabel_->setObjectName(QStringLiteral("labelProblem"));
     problemLabel_->setWordWrap(true);
+    problemLabel_->setTextFormat(Qt::PlainText);
 
     auto* form = new QFormLayout;
     form->addRow(tr("&Name:"), nameEdit_);
@@ -72,6 +75,18 @@ void DefineFixtureDialog::updateAcceptance()
     const QString factoryIdOwner = existing_.factoryIdOwners.value(factoryId());
     if (!factoryId().isEmpty() && !factoryIdOwner.isEmpty())
         warnings << tr("The factory ID \"%1\" is already used by the fixture \"%2\".").arg(factoryId(), factoryIdOwner);
+    // What is saved differs from what was typed only by white space at either end,
+    // and the user sees what that leaves before saying OK.
+    const std::pair<QLineEdit*, QString> fields[] = {
+        { nameEdit_, tr("The name is saved as \"%1\", without the white space at its ends.") },
+        { factoryIdEdit_, tr("The factory ID is saved as \"%1\", without the white space at its ends.") },
+        { identNumberEdit_, tr("The ident number is saved as \"%1\", without the white space at its ends.") }
+    };
+    for (const auto& [edit, note] : fields) {
+        const QString trimmed = edit->text().trimmed();
+        if (!trimmed.isEmpty() && trimmed != edit->text())
+            warnings << note.arg(trimmed);
+    }
     const QString text = problem.isEmpty() ? warnings.join(QLatin1Char('\n')) : problem;
     problemLabel_->setText(text);
     problemLabel_->setVisible(!text.isEmpty());

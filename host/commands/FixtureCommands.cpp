@@ -230,6 +230,18 @@ xmldb::FixtureData askForFixture(const Call& call)
     return data;
 }
 
+// Nobody sees a value that is changed on its way in, so one with white space at
+// either end is refused rather than trimmed; a blank one counts as not given.
+QString untrimmedText(const Call& call, const char* parameter)
+{
+    const QString text = fromHost(call.text(parameter));
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && trimmed != text)
+        call.fail(toHost(Texts::tr("%1: %2 \"%3\" begins or ends with white space; give it without.")
+                             .arg(fromHost(call.command()), QString::fromLatin1(parameter), text)));
+    return trimmed;
+}
+
 void defineFixture(Call& call)
 {
     xmldb::FixtureData data;
@@ -238,11 +250,11 @@ void defineFixture(Call& call)
         data = askForFixture(call);
     } else {
         checkParameters(call, { "NAME", "FACTORY_ID", "IDENT_NO" });
-        data.name = fromHost(call.text("NAME")).trimmed().toStdString();
+        data.name = untrimmedText(call, "NAME").toStdString();
         if (call.has("FACTORY_ID"))
-            data.serialNo = fromHost(call.text("FACTORY_ID")).trimmed().toStdString();
+            data.serialNo = untrimmedText(call, "FACTORY_ID").toStdString();
         if (call.has("IDENT_NO"))
-            data.identNo = fromHost(call.text("IDENT_NO")).trimmed().toStdString();
+            data.identNo = untrimmedText(call, "IDENT_NO").toStdString();
     }
     if (data.name.empty())
         call.fail(toHost(Texts::tr("%1: no fixture name given.").arg(fromHost(call.command()))));

@@ -35,6 +35,18 @@
         <source>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</source>
         <translation>Die Werks-ID &quot;%1&quot; wird schon von der Vorrichtung &quot;%2&quot; verwendet.</translation>
     </message>
+    <message>
+        <source>The name is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>Der Name wird als &quot;%1&quot; gespeichert, ohne die Leerraumzeichen an seinen Enden.</translation>
+    </message>
+    <message>
+        <source>The factory ID is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>Die Werksnummer wird als &quot;%1&quot; gespeichert, ohne die Leerraumzeichen an ihren Enden.</translation>
+    </message>
+    <message>
+        <source>The ident number is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>Die Identnummer wird als &quot;%1&quot; gespeichert, ohne die Leerraumzeichen an ihren Enden.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureCommands</name>
@@ -101,6 +113,10 @@
     <message>
         <source>%1: no script file given.</source>
         <translation>%1: Keine Skriptdatei angegeben.</translation>
+    </message>
+    <message>
+        <source>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</source>
+        <translation>%1: %2 &quot;%3&quot; beginnt oder endet mit Leerraumzeichen; bitte ohne diese angeben.</translation>
     </message>
 </context>
 </TS>

@@ -35,6 +35,18 @@
         <source>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</source>
         <translation>The factory ID &quot;%1&quot; is already used by the fixture &quot;%2&quot;.</translation>
     </message>
+    <message>
+        <source>The name is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>The name is saved as &quot;%1&quot;, without the white space at its ends.</translation>
+    </message>
+    <message>
+        <source>The factory ID is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>The factory ID is saved as &quot;%1&quot;, without the white space at its ends.</translation>
+    </message>
+    <message>
+        <source>The ident number is saved as &quot;%1&quot;, without the white space at its ends.</source>
+        <translation>The ident number is saved as &quot;%1&quot;, without the white space at its ends.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureCommands</name>
@@ -101,6 +113,10 @@
     <message>
         <source>%1: no script file given.</source>
         <translation>%1: no script file given.</translation>
+    </message>
+    <message>
+        <source>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</source>
+        <translation>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</translation>
     </message>
 </context>
 </TS>

@@ -128,6 +128,7 @@ private slots:
     void defineWithoutDialog();
     void defineDialogRefusesNames_data();
     void defineDialogRefusesNames();
+    void defineDialogCreatesFixture_data();
     void defineDialogCreatesFixture();
     void defineDialogWarnsOfUsedNumbers_data();
     void defineDialogWarnsOfUsedNumbers();
@@ -501,8 +502,8 @@ void FixtureCommandsTest::deleteLoadedFixture()
 void FixtureCommandsTest::defineWithoutDialog()
 {
     CQuintaskExec define("DEFINE FIXTURE");
-    define.SetParameterAlgEx("NAME", local(QString::fromUtf8("  Größe 4 ")).constData());
-    define.SetParameterAlgEx("FACTORY_ID", " F-4 ");
+    define.SetParameterAlgEx("NAME", local(QString::fromUtf8("Größe 4")).constData());
+    define.SetParameterAlgEx("FACTORY_ID", "F-4");
     define.SetParameterAlgEx("IDENT_NO", "I-4");
     QCOMPARE(runCommand(define), QString());
 
@@ -553,18 +554,50 @@ void FixtureCommandsTest::defineDialogRefusesNames()
     QCOMPARE(database_->fileContent(), before);
 }
 
+void FixtureCommandsTest::defineDialogCreatesFixture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("factoryId");
+    QTest::addColumn<QString>("identNumber");
+    QTest::addColumn<QString>("shown");
+    const QString name =
+        QStringLiteral("The name is saved as \"Gr\u00f6\u00dfe <5>\", without the white space at its ends.");
+    QTest::newRow("as typed") << QString::fromUtf8("Größe <5>") << "F-5"
+                              << "I-5" << QString();
+    QTest::newRow("spaces around the name") << QString::fromUtf8(" Größe <5>  ") << "F-5"
+                                            << "I-5" << name;
+    QTest::newRow("tab and line break") << QString::fromUtf8("\tGröße <5>\n") << "F-5"
+                                        << "I-5" << name;
+    QTest::newRow("next line and line separator") << QString::fromUtf8("\u0085Größe <5>\u2028") << "F-5"
+                                                  << "I-5" << name;
+    QTest::newRow("every field") << QString::fromUtf8("Größe <5> ") << "\u2028F-5"
+                                 << "\tI-5\r\n"
+                                 << name
+            + "\nThe factory ID is saved as \"F-5\", without the white space at its ends."
+              "\nThe ident number is saved as \"I-5\", without the white space at its ends.";
+}
+
+// What is saved never differs from what was typed without the user seeing it first.
 void FixtureCommandsTest::defineDialogCreatesFixture()
 {
-    DialogAnswerer answerer([](QDialog* dialog) {
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(QString::fromUtf8(" Größe <5> "));
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditFactoryId"))->setText(QStringLiteral("F-5"));
-        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditIdentNo"))->setText(QStringLiteral("I-5 "));
+    QFETCH(QString, name);
+    QFETCH(QString, factoryId);
+    QFETCH(QString, identNumber);
+    QFETCH(QString, shown);
+    QString seen;
+    DialogAnswerer answerer([&](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(name);
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditFactoryId"))->setText(factoryId);
+        dialog->findChild<QLineEdit*>(QStringLiteral("lineEditIdentNo"))->setText(identNumber);
+        const auto* label = dialog->findChild<QLabel*>(QStringLiteral("labelProblem"));
+        seen = label->isVisible() ? label->text() : QString();
         dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     CQuintaskExec* define = GetQuintaskExec("DEFINE FIXTURE", true, true);
     define->InitExec();
     QCOMPARE(runCommand(*define, true), QString());
 
+    QCOMPARE(seen, shown);
     const xmldb::FixtureData created = xmldb::fixtureData(xmldb::getFixture(database_->onDisk(), u8"Größe <5>"));
     QCOMPARE(created.serialNo, std::string("F-5"));
     QCOMPARE(created.identNo, std::string("I-5"));
@@ -584,7 +617,7 @@ void FixtureCommandsTest::defineDialogWarnsOfUsedNumbers_data()
         << " ID-Clamp A "
         << "SN-9"
         << "The ident number \"ID-Clamp A\" is already used by the fixture \"Clamp A\"; filters by ident number will "
-           "select both.";
+           "select both.\nThe ident number is saved as \"ID-Clamp A\", without the white space at its ends.";
     QTest::newRow("factory ID of another")
         << "ID-9"
         << "SN-Clamp B"
@@ -701,8 +734,21 @@ void FixtureCommandsTest::badInput_data()
 
     QTest::newRow("DEFINE, no name") << "DEFINE FIXTURE" << Setup() << "DEFINE FIXTURE: parameter NAME is missing";
     QTest::newRow("DEFINE, blank name") << "DEFINE FIXTURE" << name("  ") << noName.arg("DEFINE FIXTURE");
-    QTest::newRow("DEFINE, used name") << "DEFINE FIXTURE" << name(" Clamp A")
+    QTest::newRow("DEFINE, used name") << "DEFINE FIXTURE" << name("Clamp A")
                                        << "DEFINE FIXTURE: a fixture named \"Clamp A\" exists already.";
+    QTest::newRow("DEFINE, name with blanks around")
+        << "DEFINE FIXTURE" << name(" Clamp C ")
+        << "DEFINE FIXTURE: NAME \" Clamp C \" begins or ends with white space; give it without.";
+    QTest::newRow("DEFINE, factory ID with a tab") << "DEFINE FIXTURE" << Setup([](CQuintaskExec& exec, Outputs&) {
+        exec.SetParameterAlgEx("NAME", "Clamp C");
+        exec.SetParameterAlgEx("FACTORY_ID", "\tF-1");
+    }) << "DEFINE FIXTURE: FACTORY_ID \"\tF-1\" begins or ends with white space; give it without.";
+    QTest::newRow("DEFINE, ident number with a line break")
+        << "DEFINE FIXTURE" << Setup([](CQuintaskExec& exec, Outputs&) {
+               exec.SetParameterAlgEx("NAME", "Clamp C");
+               exec.SetParameterAlgEx("IDENT_NO", "I-1\r\n");
+           })
+        << "DEFINE FIXTURE: IDENT_NO \"I-1\r\n\" begins or ends with white space; give it without.";
     QTest::newRow("DEFINE, status") << "DEFINE FIXTURE" << Setup([](CQuintaskExec& exec, Outputs&) {
         exec.SetParameterAlgEx("NAME", "Clamp C");
         exec.SetParameterAlgEx("STATUS", 1);
