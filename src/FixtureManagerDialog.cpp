@@ -503,15 +503,7 @@ void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& listed, co
         expirationStyle += QStringLiteral("color : red; font-weight: bold;");
     ui->labelDateExpiration->setStyleSheet(expirationStyle);
 
-    QPixmap image;
-    if (!fixture.imagePath.isEmpty() && image.load(fixture.imagePath)) {
-        ui->pushButtonImage->setText(QString());
-        ui->pushButtonImage->setIcon(QIcon(image));
-        ui->pushButtonImage->setIconSize(imageSizeFor(ui->pushButtonImage->size()));
-    } else {
-        ui->pushButtonImage->setText(tr("No image selected.\nClick this button to select an image.txt"));
-        ui->pushButtonImage->setIcon(QIcon());
-    }
+    requestFixturePicture(fixture.imagePath);
 
     const bool isFixture = fixtureModel->isEditableRow(current);
     ui->scrollAreaDetails->setEnabled(isFixture);
@@ -624,10 +616,58 @@ void FixtureManagerDialog::reloadAll()
     }
 }
 
+void FixtureManagerDialog::requestFixturePicture(const QString& path)
+{
+    const int request = ++pictureRequest;
+    picturePath = path;
+    ui->pushButtonImage->setIcon(QIcon());
+    ui->pushButtonImage->setText(QString());
+    if (path.isEmpty()) {
+        showFixturePicture(FixturePicture());
+        return;
+    }
+    const QSize bounds = imageSizeFor(ui->pushButtonImage->size()) * ui->pushButtonImage->devicePixelRatioF();
+    auto* watcher = new QFutureWatcher<FixturePicture>(this);
+    connect(watcher, &QFutureWatcher<FixturePicture>::finished, this, [this, watcher, request] {
+        watcher->deleteLater();
+        if (request == pictureRequest && !watcher->isCanceled())
+            showFixturePicture(watcher->result());
+    });
+    watcher->setFuture(runInPool([path, bounds] { return readFixturePicture(path, bounds); }));
+}
+
+void FixtureManagerDialog::showFixturePicture(const FixturePicture& picture)
+{
+    pictureReducedTo = picture.outcome == FixturePicture::Outcome::Read && picture.image.size() != picture.fullSize
+        ? picture.image.size()
+        : QSize();
+    switch (picture.outcome) {
+    case FixturePicture::Outcome::Read:
+        ui->pushButtonImage->setText(QString());
+        ui->pushButtonImage->setIcon(QIcon(QPixmap::fromImage(picture.image)));
+        ui->pushButtonImage->setIconSize(imageSizeFor(ui->pushButtonImage->size()));
+        break;
+    case FixturePicture::Outcome::TooLarge:
+        ui->pushButtonImage->setText(tr("picture too large.txt"));
+        ui->pushButtonImage->setIcon(QIcon());
+        break;
+    case FixturePicture::Outcome::Unreadable:
+        ui->pushButtonImage->setText(tr("No image selected.\nClick this button to select an image.txt"));
+        ui->pushButtonImage->setIcon(QIcon());
+        break;
+    }
+}
+
 bool FixtureManagerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui->pushButtonImage && event->type() == QEvent::Resize)
-        ui->pushButtonImage->setIconSize(imageSizeFor(static_cast<QResizeEvent*>(event)->size()));
+    if (watched == ui->pushButtonImage && event->type() == QEvent::Resize) {
+        const QSize iconSize = imageSizeFor(static_cast<QResizeEvent*>(event)->size());
+        ui->pushButtonImage->setIconSize(iconSize);
+        // A picture read smaller than it is is read again when the button grows.
+        if (pictureReducedTo.isValid() && iconSize.width() > pictureReducedTo.width()
+            && iconSize.height() > pictureReducedTo.height())
+            requestFixturePicture(picturePath);
+    }
     if (watched == ui->treeViewGroups->viewport() && handleDropOnTree(event))
         return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FixtureManagerAbstract.h"
+#include "FixturePicture.h"
 #include "QtQuintelRuntimeDialog.h"
 
 #include <QFutureWatcher>
@@ -75,6 +76,11 @@ public:
     // current filter.
     void editFilter(bool edit);
 
+    // Reads the picture of the image button in the pool at the button's size and
+    // shows it when it is ready; a newer request makes an older one void.
+    void requestFixturePicture(const QString& path);
+    void showFixturePicture(const FixturePicture& picture);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Remembers the dialog's size and place for the next time it opens.
     void done(int result) override;
@@ -144,4 +150,9 @@ private:
     // The ids of the groups the user has closed in the tree.
     QSet<QString> collapsedGroups;
     QRubberBand* dropHighlight = nullptr;
+    // The picture the image button shows or waits for, counted so that only the
+    // newest request is shown, and the size it was decoded at when that is below its own.
+    QString picturePath;
+    int pictureRequest = 0;
+    QSize pictureReducedTo;
 };

@@ -1,14 +1,15 @@
 #include "ImageDialog.h"
 
+#include "FixturePicture.h"
 #include "QEditString.h"
 #include "Quinteluser.h"
 
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
@@ -54,11 +55,11 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
     imageLabel_->setFrameShape(QFrame::Box);
     imageLabel_->setFrameShadow(QFrame::Sunken);
 
-    auto* okButton = new QPushButton(tr("Ok.txt"), this);
+    okButton_ = new QPushButton(tr("Ok.txt"), this);
     auto* cancelButton = new QPushButton(tr("Cancel.txt"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addItem(new QSpacerItem(20, 20, QSizePolicy::MinimumExpanding, QSizePolicy::Preferred));
-    buttons->addWidget(okButton);
+    buttons->addWidget(okButton_);
     buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
@@ -74,7 +75,7 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
             setFilename(lineEdit->text());
     });
     connect(lineEdit, &QLineEdit::editingFinished, this, [this, lineEdit] { setFilename(lineEdit->text()); });
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     setFilename(lineEdit->text());
@@ -105,21 +106,28 @@ void ImageDialog::setFilename(const QString& path)
         // Without the host's image folder the path is taken as the user gave it.
     }
 
-    QImageReader reader(absolute);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    // The preview is never shown larger than the screen, so no more is decoded.
+    const QSize screenSize = screen() ? screen()->size() * screen()->devicePixelRatio() : QSize();
+    const FixturePicture picture = readFixturePicture(absolute, screenSize);
+    okButton_->setEnabled(picture.outcome != FixturePicture::Outcome::TooLarge);
+    if (picture.outcome == FixturePicture::Outcome::Read) {
+        const QPixmap pixmap = QPixmap::fromImage(picture.image);
+        imageLabel_->setImage(pixmap);
+        imageLabel_->setPixmap(pixmap);
+        imageLabel_->resize(pixmap.size());
+    } else {
         imageLabel_->setImage(QPixmap());
         imageLabel_->setPixmap(QPixmap());
         imageLabel_->resize(QSize());
         imageLabel_->clear();
-        QMessageBox::critical(this, tr("Error.txt"), tr("Image %1 could not be opened..txt").arg(absolute),
-                              QMessageBox::Ok);
-    } else {
-        const QPixmap pixmap = QPixmap::fromImage(image);
-        imageLabel_->setImage(pixmap);
-        imageLabel_->setPixmap(pixmap);
-        imageLabel_->resize(pixmap.size());
+        const QString message = picture.outcome == FixturePicture::Outcome::TooLarge
+            ? tr("Image %1 is too large to be shown: %2 x %3 pixels, of at most %4 million pixels..txt")
+                  .arg(absolute)
+                  .arg(picture.fullSize.width())
+                  .arg(picture.fullSize.height())
+                  .arg(kPictureByteLimit / 4 / 1000000)
+            : tr("Image %1 could not be opened..txt").arg(absolute);
+        QMessageBox::critical(this, tr("Error.txt"), message, QMessageBox::Ok);
     }
     // The field's change signal would bring this path back here a second time.
     const QSignalBlocker blocker(fileField_->getLineEdit());

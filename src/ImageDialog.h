@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 class QEditString;
+class QPushButton;
 
 // A preview that keeps the image at full size and shows it scaled to its own
 // size, so that shrinking and growing again loses no detail.
@@ -35,10 +36,12 @@ public:
     ~ImageDialog() override;
 
     QString filename() const;
-    // Shows the image and puts its absolute path into the file field.
+    // Shows the image and puts its absolute path into the file field. OK stays
+    // disabled while the image is too large to be shown: it cannot be chosen.
     void setFilename(const QString& path);
 
 private:
     ImageLabel* imageLabel_;
     QEditString* fileField_;
+    QPushButton* okButton_ = nullptr;
 };

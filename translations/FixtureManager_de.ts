@@ -409,6 +409,10 @@ Zum Auswählen eines Bildes hier klicken.</translation>
         <source>%1 (%2).txt</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>picture too large.txt</source>
+        <translation>Bild zu groß</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>
@@ -537,6 +541,10 @@ Zum Auswählen eines Bildes hier klicken.</translation>
     <message>
         <source>Ok.txt</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Image %1 is too large to be shown: %2 x %3 pixels, of at most %4 million pixels..txt</source>
+        <translation>Das Bild %1 ist zu groß für die Anzeige: %2 x %3 Pixel, erlaubt sind höchstens %4 Millionen Pixel.</translation>
     </message>
 </context>
 <context>

@@ -409,6 +409,10 @@ Click this button to select an image.</translation>
         <source>%1 (%2).txt</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>picture too large.txt</source>
+        <translation>picture too large</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>
@@ -537,6 +541,10 @@ Click this button to select an image.</translation>
     <message>
         <source>Ok.txt</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Image %1 is too large to be shown: %2 x %3 pixels, of at most %4 million pixels..txt</source>
+        <translation>Image %1 is too large to be shown: %2 x %3 pixels, of at most %4 million pixels.</translation>
     </message>
 </context>
 <context>

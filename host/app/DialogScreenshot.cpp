@@ -63,6 +63,8 @@ bool DialogScreenshot::takePictures(QDialog* dialog)
         }
         list->setCurrentIndex(found.constFirst());
         list->scrollTo(found.constFirst(), QAbstractItemView::PositionAtCenter);
+        // The fixture's picture is read in the background.
+        QThreadPool::globalInstance()->waitForDone();
     }
     QCoreApplication::processEvents();
     if (!dialog->grab().save(file_)) {

@@ -5,6 +5,7 @@
 #include "FixtureViewModel.h"
 #include "HelpFile.h"
 #include "HtmlHelp.h"
+#include "PictureHeader.h"
 #include "QuintaskExec.h"
 #include "Quinteluser.h"
 #include "Translations.h"
@@ -244,6 +245,8 @@ private slots:
     void calibrationDisablesTheDialogAndReports();
     void changesTheImage_data();
     void changesTheImage();
+    void detailsShowThePictureOrWhyNot_data();
+    void detailsShowThePictureOrWhyNot();
     void shortcutAddsFixture();
     void itemStructureMenuAndInspection();
     void helpOpensTheFirstFileFound_data();
@@ -978,7 +981,8 @@ void FixtureManagerDialogTest::changesTheImage()
     // Inside the user folder, the picture is kept relative to it.
     QCOMPARE(QString::fromStdString(stored(QStringLiteral("Alpha")).imagePath),
              changes ? QStringLiteral("plate.png") : QString());
-    QCOMPARE(image->icon().isNull(), !changes);
+    // The picture is read in the background and shown when it is there.
+    QTRY_COMPARE(image->icon().isNull(), !changes);
     if (!changes)
         return;
     QCOMPARE(image->text(), QString());
@@ -990,6 +994,48 @@ void FixtureManagerDialogTest::changesTheImage()
     d.dialog.resize(d.dialog.size() + QSize(200, 150));
     QTRY_VERIFY(image->size() != before);
     QCOMPARE(image->iconSize(), ninetyPercent(image->size()));
+}
+
+void FixtureManagerDialogTest::detailsShowThePictureOrWhyNot_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("larger than the button") << "large.png" << QString();
+    QTest::newRow("20,000 x 20,000 pixels") << "huge.png"
+                                            << "picture too large";
+    QTest::newRow("missing") << "missing.png" << noImageText;
+}
+
+// The picture is read in the background at the size of the button; one too large
+// to be read is named as such.
+void FixtureManagerDialogTest::detailsShowThePictureOrWhyNot()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QImage large(3000, 1500, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QVERIFY(large.save(folder_->filePath(QStringLiteral("large.png"))));
+    QVERIFY(writePngHeader(folder_->filePath(QStringLiteral("huge.png")), QSize(20000, 20000)));
+    QList<xmldb::FixtureData> fixtures = standardFixtures();
+    fixtures[1].imagePath = folder_->filePath(file).toStdString();
+    useDatabase(fixtures, false);
+
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Beta"));
+    auto* image = d.button("pushButtonImage");
+    if (text.isEmpty()) {
+        QTRY_VERIFY(!image->icon().isNull());
+        const QSize decoded = image->icon().availableSizes().value(0);
+        QVERIFY2(decoded.width() <= image->iconSize().width() && decoded.height() <= image->iconSize().height()
+                     && decoded.width() >= image->iconSize().width() - 1,
+                 qPrintable(QStringLiteral("%1x%2").arg(decoded.width()).arg(decoded.height())));
+    } else {
+        QTRY_COMPARE(image->text(), text);
+        QVERIFY(image->icon().isNull());
+    }
+    QCOMPARE(stored(QStringLiteral("Beta")).imagePath, fixtures[1].imagePath);
 }
 
 void FixtureManagerDialogTest::shortcutAddsFixture()

@@ -1,11 +1,14 @@
 #include "ImageDialog.h"
 #include "ModalAnswerer.h"
+#include "PictureHeader.h"
 #include "QEditString.h"
 #include "Quinteluser.h"
 #include "Translations.h"
 
 #include <QImageWriter>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +24,8 @@ private slots:
     void unreadableFileIsReported();
     void rotatedPhotographIsUpright();
     void previewRescalesFromTheFullImage();
+    void pictureIsReadWithinLimits_data();
+    void pictureIsReadWithinLimits();
 
 private:
     static QLineEdit* field(ImageDialog& dialog) { return dialog.findChild<QEditString*>()->getLineEdit(); }
@@ -111,7 +116,8 @@ void ImageDialogTest::rotatedPhotographIsUpright()
 void ImageDialogTest::previewRescalesFromTheFullImage()
 {
     // One-pixel stripes: a preview grown from a shrunk copy would come out grey.
-    QImage stripes(1000, 500, QImage::Format_RGB32);
+    // Smaller than the screen, so that it is decoded at its full size.
+    QImage stripes(700, 350, QImage::Format_RGB32);
     for (int x = 0; x < stripes.width(); ++x) {
         for (int y = 0; y < stripes.height(); ++y)
             stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
@@ -124,9 +130,9 @@ void ImageDialogTest::previewRescalesFromTheFullImage()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // Shrunk well below the image's width, then grown back to nearly its full width.
-    for (const QSize size : { QSize(420, 420), QSize(1100, 800) }) {
+    for (const QSize size : { QSize(420, 420), QSize(780, 580) }) {
         dialog.resize(size);
-        QTRY_COMPARE(shown(dialog).size(), QSize(1000, 500).scaled(label->size(), Qt::KeepAspectRatio));
+        QTRY_COMPARE(shown(dialog).size(), QSize(700, 350).scaled(label->size(), Qt::KeepAspectRatio));
     }
     const QImage preview = shown(dialog).toImage();
     int darkest = 255;
@@ -137,6 +143,66 @@ void ImageDialogTest::previewRescalesFromTheFullImage()
         lightest = qMax(lightest, grey);
     }
     QVERIFY2(lightest - darkest > 128, "the preview lost the stripes");
+}
+
+void ImageDialogTest::pictureIsReadWithinLimits_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("refusal");
+    // Decoded, these would need 1.6 GB and just over 256 MB.
+    QTest::newRow("20,000 x 20,000 pixels") << QSize(20000, 20000)
+                                            << "Image %1 is too large to be shown: 20000 x 20000 pixels, of at "
+                                               "most 67 million pixels.";
+    QTest::newRow("just over the limit") << QSize(8193, 8192)
+                                         << "Image %1 is too large to be shown: 8193 x 8192 pixels, of at most "
+                                            "67 million pixels.";
+    QTest::newRow("larger than the screen") << QSize() << QString();
+}
+
+// A picture whose decoding would take more memory than the limit is refused unread
+// and cannot be chosen; any other is decoded at no more than the screen's size.
+void ImageDialogTest::pictureIsReadWithinLimits()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, refusal);
+    const QString path = folder_.filePath(QStringLiteral("images/large.png"));
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (size.isValid()) {
+        QVERIFY(writePngHeader(path, size));
+    } else {
+        QImage large(screen * 2, QImage::Format_RGB32);
+        large.fill(Qt::darkMagenta);
+        QVERIFY(large.save(path));
+    }
+    ModalAnswerer answerer;
+    ImageDialog dialog(path, nullptr);
+    QPushButton* ok = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String("OK"))
+            ok = button;
+    }
+    QVERIFY(ok);
+    QCOMPARE(dialog.filename(), path);
+    if (refusal.isEmpty()) {
+        QVERIFY(answerer.boxes().isEmpty());
+        QCOMPARE(shown(dialog).size(), screen);
+        QVERIFY(ok->isEnabled());
+        return;
+    }
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().constFirst().text, refusal.arg(path));
+    QVERIFY(shown(dialog).isNull());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!ok->isEnabled());
+    ok->click();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+
+    // Another picture can be chosen afterwards.
+    field(dialog)->setText(QStringLiteral("plates/pl\u00e4te 1.png"));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(shown(dialog).size(), QSize(200, 100));
 }
 
 QTEST_MAIN(ImageDialogTest)
