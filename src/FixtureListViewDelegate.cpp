@@ -1,12 +1,16 @@
 #include "FixtureListViewDelegate.h"
 
+#include "ElidingLabel.h"
 #include "Fixture.h"
 #include "FixtureViewModel.h"
 #include "ui_FixtureListViewDelegateWidget.h"
 #include "ui_FixtureListViewDelegateWidgetMinimal.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLayout>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -104,12 +108,7 @@ void FixtureListViewDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     if (background.style() != Qt::NoBrush)
         painter->fillRect(QRect(0, 0, itemOption.rect.width() - 1, itemOption.rect.height()), background);
 
-    itemWidget_->setGeometry(itemOption.rect);
-    itemWidget_->setModelIndex(index);
-    // The widget is never shown, so nothing else lays it out again after the
-    // mapper has changed its texts.
-    if (QLayout* layout = itemWidget_->layout())
-        layout->activate();
+    showRow(itemOption.rect, index);
     itemWidget_->render(painter, QPoint(), QRegion(), QWidget::DrawChildren);
 
     // The current row of a list that has the keyboard focus, also while it is
@@ -127,4 +126,28 @@ void FixtureListViewDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 QSize FixtureListViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return itemWidget_->sizeHint();
+}
+
+bool FixtureListViewDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    if (event->type() == QEvent::ToolTip && index.isValid()) {
+        showRow(option.rect, index);
+        const auto* label = qobject_cast<ElidingLabel*>(itemWidget_->childAt(event->pos() - option.rect.topLeft()));
+        if (label && label->isCut()) {
+            QToolTip::showText(event->globalPos(), label->text(), view);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void FixtureListViewDelegate::showRow(const QRect& rect, const QModelIndex& index) const
+{
+    itemWidget_->setGeometry(rect);
+    itemWidget_->setModelIndex(index);
+    // The widget is never shown, so nothing else lays it out again after the
+    // mapper has changed its texts.
+    if (QLayout* layout = itemWidget_->layout())
+        layout->activate();
 }

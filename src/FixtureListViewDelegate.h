@@ -81,7 +81,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A value cut with "…" shows whole in the tool tip over it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
+    // Lays the item widget out as the row at `rect`.
+    void showRow(const QRect& rect, const QModelIndex& index) const;
+
     std::unique_ptr<ModelDelegateWidgetBase> itemWidget_;
 };

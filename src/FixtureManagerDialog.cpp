@@ -33,6 +33,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -509,8 +510,8 @@ void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& listed, co
     ui->scrollAreaDetails->setEnabled(isFixture);
     const QString none = QStringLiteral("-");
     if (!isFixture) {
-        for (QLabel* label :
-             { ui->labelName, ui->labelFactoryId, ui->labelIdentNo, ui->labelDateCalibration, ui->labelDateExpiration })
+        for (QLabel* label : std::initializer_list<QLabel*> { ui->labelName, ui->labelFactoryId, ui->labelIdentNo,
+                                                              ui->labelDateCalibration, ui->labelDateExpiration })
             label->setText(none);
     }
     if (!fixture.calibrationDate.isValid())
@@ -823,11 +824,20 @@ void FixtureManagerDialog::execStructureMenu(const QPoint& position, const std::
 
 void FixtureManagerDialog::addGroup()
 {
-    bool accepted = false;
-    const QString name =
-        QInputDialog::getText(this, tr("Please enter a name for the new group.txt"), tr("Group name:.txt"),
-                              QLineEdit::Normal, QString(), &accepted, Qt::Window);
-    if (!accepted || name.isEmpty())
+    QInputDialog prompt(this, Qt::Window);
+    prompt.setWindowTitle(tr("Please enter a name for the new group.txt"));
+    prompt.setLabelText(tr("Group name:.txt"));
+    prompt.setTextEchoMode(QLineEdit::Normal);
+    // The title says what to do and is longer than the field: the window is
+    // made wide enough for the title bar to show it whole, beside the bar's
+    // icon and buttons.
+    const int titleWidth = prompt.fontMetrics().horizontalAdvance(prompt.windowTitle())
+        + 4 * prompt.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    prompt.resize(prompt.sizeHint().expandedTo(QSize(titleWidth, 0)));
+    if (prompt.exec() != QDialog::Accepted)
+        return;
+    const QString name = prompt.textValue();
+    if (name.isEmpty())
         return;
     try {
         groupModel->insertGroup(name);

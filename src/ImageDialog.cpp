@@ -14,9 +14,12 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kImagePathKind = 9;
+constexpr QSize kPreviewSize(240, 240);
 
 } // namespace
 
@@ -27,6 +30,17 @@ ImageLabel::ImageLabel(QWidget* parent)
 void ImageLabel::setImage(const QPixmap& image)
 {
     image_ = image;
+}
+
+QSize ImageLabel::sizeHint() const
+{
+    // A large image must not make the dialog larger than the screen: the
+    // preview asks for a moderate size and scales the image to whatever room
+    // it gets.
+    if (image_.isNull())
+        return QLabel::sizeHint();
+    const QSize size = image_.size();
+    return size.boundedTo(kPreviewSize) == size ? size : size.scaled(kPreviewSize, Qt::KeepAspectRatio);
 }
 
 void ImageLabel::resizeEvent(QResizeEvent* event)
@@ -48,6 +62,8 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
     fileField_->setMinimumHeight(24);
     fileField_->setText(path);
     fileField_->setTouchScreenMode(true);
+    // The larger controls of the touch screen mode are never cut.
+    fileField_->setMinimumHeight(std::max(fileField_->minimumHeight(), fileField_->minimumSizeHint().height()));
 
     imageLabel_->setBackgroundRole(QPalette::Base);
     imageLabel_->setAlignment(Qt::AlignCenter);
@@ -79,6 +95,13 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     setFilename(lineEdit->text());
+
+    // Wide enough for the whole path, as far as the screen allows.
+    ensurePolished();
+    const int pathWidth =
+        lineEdit->fontMetrics().horizontalAdvance(lineEdit->text()) + 2 * lineEdit->fontMetrics().averageCharWidth();
+    const QSize wanted = sizeHint() + QSize(std::max(0, pathWidth - lineEdit->sizeHint().width()), 0);
+    resize(wanted.expandedTo(minimumSize()).boundedTo(screen()->availableSize() * 0.9));
 }
 
 // The field loses its focus while the base classes delete it, and its

@@ -17,6 +17,7 @@ public:
     explicit ImageLabel(QWidget* parent = nullptr);
 
     void setImage(const QPixmap& image);
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

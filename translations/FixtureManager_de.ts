@@ -303,7 +303,7 @@
         <source>No image selected.
 Click this button to select an image.txt</source>
         <translation>Kein Bild ausgewählt.
-Zum Auswählen eines Bildes hier klicken.</translation>
+Zum Auswählen hier klicken.</translation>
     </message>
     <message>
         <source>The fixture could not be loaded..txt</source>

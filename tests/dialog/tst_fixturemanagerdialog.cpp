@@ -1,4 +1,5 @@
 #include "CCncDB.h"
+#include "ElidingLabel.h"
 #include "FixtureCommands.h"
 #include "FixtureManager.h"
 #include "FixtureManagerDialog.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDataWidgetMapper>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,7 +27,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -35,6 +39,7 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QThreadPool>
+#include <QToolTip>
 #include <QTreeView>
 #include <QtTest>
 
@@ -131,6 +136,46 @@ std::string fixtureId(const std::shared_ptr<CXmlDB>& db, const char* name)
 QString shortDate(const QDate& date)
 {
     return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+// What a user would find cut off in the window: a label's or a button's text
+// wider than its widget, a horizontal scroll bar, a widget reaching beyond the
+// widget that holds it.
+QStringList clippedIn(QWidget* window)
+{
+    QStringList clipped;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->window() != window || !widget->isVisibleTo(window))
+            continue;
+        const auto nameOf = [](const QWidget* named) {
+            return named->objectName().isEmpty() ? QString::fromLatin1(named->metaObject()->className())
+                                                 : named->objectName();
+        };
+        const QString name = nameOf(widget);
+        if (const auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
+            const int room = label->contentsRect().width() - 2 * label->margin();
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                const int needed = label->fontMetrics().horizontalAdvance(line);
+                if (needed > room)
+                    clipped << QStringLiteral("%1: \"%2\" needs %3 px of %4").arg(name, line).arg(needed).arg(room);
+            }
+        }
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget);
+            button && !button->text().isEmpty() && button->width() < button->minimumSizeHint().width())
+            clipped << QStringLiteral("%1: \"%2\" needs %3 px of %4")
+                           .arg(name, button->text())
+                           .arg(button->minimumSizeHint().width())
+                           .arg(button->width());
+        if (const auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+            area && area->horizontalScrollBar()->isVisibleTo(window))
+            clipped << name + QStringLiteral(": horizontal scroll bar");
+        // What a view scrolls may extend beyond it.
+        QWidget* parent = widget->parentWidget();
+        const auto* area = qobject_cast<QAbstractScrollArea*>(parent ? parent->parentWidget() : nullptr);
+        if (parent && !(area && area->viewport() == parent) && !parent->rect().contains(widget->geometry()))
+            clipped << name + QStringLiteral(": beyond the edge of ") + nameOf(parent);
+    }
+    return clipped;
 }
 
 // The dialog over the host's own fixture service, with access to its widgets
@@ -263,6 +308,9 @@ private slots:
     void keysActLikeTheirButtons();
     void toolTipsNameTheShortcuts();
     void tabVisitsEveryWidgetInOrder();
+    void layoutsNeverClip_data();
+    void layoutsNeverClip();
+    void longValuesAreCutAndShownWholeAsToolTip();
 
 private:
     void useDatabase(const QList<xmldb::FixtureData>& fixtures, bool withGroups);
@@ -1509,6 +1557,116 @@ void FixtureManagerDialogTest::tabVisitsEveryWidgetInOrder()
         if (child->window() == &d.dialog && (child->focusPolicy() & Qt::TabFocus))
             QVERIFY2(ring.contains(child), qPrintable(child->objectName()));
     }
+}
+
+void FixtureManagerDialogTest::layoutsNeverClip_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("growth");
+    QTest::newRow("English at the default size") << "EN" << QSize();
+    QTest::newRow("German at the default size") << "DE" << QSize();
+    QTest::newRow("German, larger") << "DE" << QSize(300, 200);
+}
+
+// The fixtures with and without a picture, the groups tab, the image dialog
+// and the prompt for a group's name.
+void FixtureManagerDialogTest::layoutsNeverClip()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, growth);
+    quintel::user::setLanguage(language);
+    quintel::translations::load();
+    // As large as the demo's pictures.
+    QImage picture(800, 800, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString path = folder_->filePath(QStringLiteral("a picture of the fixture named Beta.png"));
+    QVERIFY(picture.save(path));
+    QList<xmldb::FixtureData> fixtures = standardFixtures();
+    fixtures[1].imagePath = path.toStdString();
+    useDatabase(fixtures, true);
+
+    Dialog d;
+    d.show();
+    QCOMPARE(d.dialog.size(), QSize(1073, 718));
+    d.dialog.resize(d.dialog.size() + growth);
+    QVERIFY(d.waitUntilSettled(3));
+    for (const QString& name : { QStringLiteral("Beta"), QStringLiteral("Gamma") }) {
+        d.select(name);
+        QTRY_COMPARE(clippedIn(&d.dialog).join(QLatin1Char('\n')), QString());
+    }
+    auto* tabs = d.get<QTabWidget>("tabWidget");
+    tabs->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    QTRY_COMPARE(clippedIn(&d.dialog).join(QLatin1Char('\n')), QString());
+
+    QStringList clippedInPrompts;
+    WindowHandler handler([&](QWidget* window) {
+        clippedInPrompts << clippedIn(window);
+        // The window manager's title bar is not drawn here; its text must
+        // still fit the window's width.
+        const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle());
+        if (titleWidth > window->width())
+            clippedInPrompts << QStringLiteral("%1: the title needs %2 px of %3")
+                                    .arg(window->windowTitle())
+                                    .arg(titleWidth)
+                                    .arg(window->width());
+        const QSize size = window->frameGeometry().size();
+        if (size.boundedTo(window->screen()->availableSize()) != size)
+            clippedInPrompts << QStringLiteral("%1: larger than the screen").arg(window->windowTitle());
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    d.button("pushButtonAddGroup")->click();
+    tabs->setCurrentWidget(d.get<QWidget>("tabFixtures"));
+    d.select(QStringLiteral("Beta"));
+    d.button("pushButtonImage")->click();
+    QCOMPARE(handler.seen().size(), 2);
+    QCOMPARE(clippedInPrompts.join(QLatin1Char('\n')), QString());
+}
+
+void FixtureManagerDialogTest::longValuesAreCutAndShownWholeAsToolTip()
+{
+    const QString name =
+        QStringLiteral("Vacuum table with the longest name the machine has ever held, ") + QString(120, u'x');
+    xmldb::FixtureData fixture = fixtureRecord(name, "active", 1, "2024-01-15", "2099-01-15");
+    fixture.identNo = "ID-1";
+    useDatabase({ fixture }, false);
+    {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        xmldb::setCurrentFixture(db, xmldb::getFixture(db, name.toStdString()));
+        db->commit();
+    }
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(1));
+    d.select(name);
+    QTRY_COMPARE(clippedIn(&d.dialog).filter(QStringLiteral("scroll bar")).join(QLatin1Char('\n')), QString());
+
+    const auto toolTipOver = [](QWidget* widget, const QPoint& position) {
+        QToolTip::hideText();
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("a tool tip that stays");
+        QHelpEvent event(QEvent::ToolTip, position, widget->mapToGlobal(position));
+        QApplication::sendEvent(widget, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const char* label : { "labelName", "labelLoadedFixtureName" }) {
+        auto* shown = d.get<ElidingLabel>(label);
+        QCOMPARE(shown->text(), name);
+        QVERIFY(shown->isCut());
+        QVERIFY(shown->width() < shown->fontMetrics().horizontalAdvance(name));
+        QCOMPARE(toolTipOver(shown, shown->rect().center()), name);
+    }
+    // The list draws its rows; the tool tip over the name shows it whole, the
+    // one beside the rows is the list's own.
+    QListView* list = d.list();
+    const QRect row = list->visualRect(d.listed(name));
+    QCOMPARE(toolTipOver(list->viewport(), row.topLeft() + QPoint(row.width() / 2, 15)), name);
+    QCOMPARE(toolTipOver(list->viewport(), QPoint(row.center().x(), row.bottom() + 20)),
+             QStringLiteral("Select one of the available fixtures."));
+    QCOMPARE(d.get<QStackedWidget>("stackedWidgetStatus")->size(), QSize(32, 32));
+    // A short value shows whole, without a tool tip of its own.
+    auto* identNumber = d.get<ElidingLabel>("labelIdentNo");
+    QVERIFY(!identNumber->isCut());
+    QCOMPARE(toolTipOver(identNumber, identNumber->rect().center()), QString());
 }
 
 QTEST_MAIN(FixtureManagerDialogTest)
