@@ -30,7 +30,17 @@ bool copyTree(const QString& from, const QString& to, QString* error)
     return true;
 }
 
-// Every fixture with a picture gets the demo picture at its path.
+// The demo names a fixture's picture after its kind and number ("vise_12.png");
+// each kind has its own picture, so that choosing another fixture visibly
+// changes the picture.
+QString pictureFor(const QString& path)
+{
+    const QString kind = QFileInfo(path).completeBaseName().section(QLatin1Char('_'), 0, -2);
+    const QString picture = QDir(QStringLiteral(QUINTEL_DEMO_PICTURES)).filePath(kind + QStringLiteral(".png"));
+    return QFileInfo::exists(picture) ? picture : QStringLiteral(QUINTEL_DEMO_PICTURE);
+}
+
+// Every fixture with a picture gets the demo picture of its kind at its path.
 bool writePictures(const QString& folder, const QString& database, QString* error)
 {
     for (const auto& element : xmldb::getElements(CCncDB::create(database), "fixture")) {
@@ -39,7 +49,7 @@ bool writePictures(const QString& folder, const QString& database, QString* erro
             continue;
         const QString target = QDir(folder).filePath(path);
         QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFileInfo::exists(target) && !QFile::copy(QStringLiteral(QUINTEL_DEMO_PICTURE), target)) {
+        if (!QFileInfo::exists(target) && !QFile::copy(pictureFor(path), target)) {
             *error = QCoreApplication::translate("DemoFolder", "Could not write the picture %1.").arg(target);
             return false;
         }

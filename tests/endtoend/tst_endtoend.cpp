@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDirIterator>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -36,6 +37,7 @@ private slots:
     void demoOperatorHasAPassword_data();
     void demoOperatorHasAPassword();
     void runWithoutDisplayWritesAPicture();
+    void demoPicturesDifferByKind();
 };
 
 namespace {
@@ -324,6 +326,33 @@ void EndToEndTest::runWithoutDisplayWritesAPicture()
     QVERIFY2(output.contains(QStringLiteral("run: the picture of the dialog is %1\n").arg(picture).toUtf8()),
              output.constData());
     QVERIFY2(!QImage(picture).isNull(), output.constData());
+}
+
+// Choosing another kind of fixture visibly changes the picture.
+void EndToEndTest::demoPicturesDifferByKind()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    qputenv("QUINTEL_DEMO_FIXTURES", "60");
+    QString error;
+    QVERIFY2(prepareDemoFolder(folder.path(), &error), qPrintable(error));
+    // "vise_12.png": the kind, then the fixture's number.
+    QHash<QString, QSet<QByteArray>> picturesByKind;
+    QDirIterator pictures(folder.filePath(QStringLiteral("images/fixtures")), { QStringLiteral("*.png") });
+    while (pictures.hasNext()) {
+        QFile picture(pictures.next());
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        picturesByKind[pictures.fileInfo().completeBaseName().section(QLatin1Char('_'), 0, -2)].insert(
+            picture.readAll());
+    }
+    QVERIFY2(picturesByKind.size() >= 3, qPrintable(picturesByKind.keys().join(QLatin1Char(','))));
+    QSet<QByteArray> distinct;
+    for (const QSet<QByteArray>& ofOneKind : qAsConst(picturesByKind)) {
+        QCOMPARE(ofOneKind.size(), 1);
+        QVERIFY(!QImage::fromData(*ofOneKind.cbegin()).isNull());
+        distinct.unite(ofOneKind);
+    }
+    QCOMPARE(distinct.size(), picturesByKind.size());
 }
 
 QTEST_MAIN(EndToEndTest)
