@@ -3,6 +3,7 @@
 #include "CCncDB.h"
 #include "HelpFile.h"
 #include "MdbDemo.h"
+#include "QuintelQt.h"
 #include "Quinteluser.h"
 #include "Uad.h"
 #include "xmldb.h"
@@ -14,6 +15,14 @@
 #include <QFileInfo>
 
 namespace {
+
+// The demo's content in the host's data folder: the files copied into a new user folder,
+// the help pages of each language, the pictures of each kind of fixture and the one of
+// every other fixture.
+QString demoContent(const char* name)
+{
+    return QDir(quintel::qt::dataFolder()).filePath(QLatin1String(name));
+}
 
 bool copyTree(const QString& from, const QString& to, QString* error)
 {
@@ -36,8 +45,8 @@ bool copyTree(const QString& from, const QString& to, QString* error)
 QString pictureFor(const QString& path)
 {
     const QString kind = QFileInfo(path).completeBaseName().section(QLatin1Char('_'), 0, -2);
-    const QString picture = QDir(QStringLiteral(QUINTEL_DEMO_PICTURES)).filePath(kind + QStringLiteral(".png"));
-    return QFileInfo::exists(picture) ? picture : QStringLiteral(QUINTEL_DEMO_PICTURE);
+    const QString picture = QDir(demoContent("demo-pictures")).filePath(kind + QStringLiteral(".png"));
+    return QFileInfo::exists(picture) ? picture : demoContent("demo-fixture.png");
 }
 
 // Every fixture with a picture gets the demo picture of its kind at its path.
@@ -60,7 +69,7 @@ bool writePictures(const QString& folder, const QString& database, QString* erro
 // The help pages of each language, packed into the language's help file.
 bool writeHelp(const QString& folder, QString* error)
 {
-    const QDir pages(QStringLiteral(QUINTEL_DEMO_HELP));
+    const QDir pages(demoContent("demo-help"));
     for (const QString& language : pages.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString target = QDir(folder).filePath(QStringLiteral("help/%1/quinmeas.chm").arg(language));
         QDir().mkpath(QFileInfo(target).absolutePath());
@@ -80,6 +89,11 @@ bool needsDemo(const QString& folder)
 
 bool prepareDemoFolder(const QString& folder, QString* error)
 {
+    if (!QFileInfo(demoContent("demo")).isDir()) {
+        *error = QCoreApplication::translate("DemoFolder", "The demo's content is missing from %1.")
+                     .arg(quintel::qt::dataFolder());
+        return false;
+    }
     if (!QDir().mkpath(folder)) {
         *error = QCoreApplication::translate("DemoFolder", "Could not create the folder %1.").arg(folder);
         return false;
@@ -111,5 +125,5 @@ bool prepareDemoFolder(const QString& folder, QString* error)
         *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    return ok && copyTree(QStringLiteral(QUINTEL_DEMO_SOURCE), folder, error) && writeHelp(folder, error);
+    return ok && copyTree(demoContent("demo"), folder, error) && writeHelp(folder, error);
 }

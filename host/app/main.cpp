@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 
@@ -110,10 +111,13 @@ void addOptions(QCommandLineParser& parser)
     parser.addHelpOption();
     const QString defaultModule =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DEFAULT_MODULE));
+    // The demo goes where the user keeps data, as the program may be installed where nobody may write.
+    const QString defaultData =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("demo"));
     parser.addOptions({
         { QStringLiteral("module"), Host::tr("The command module to load."), Host::tr("path"), defaultModule },
         { QStringLiteral("data"), Host::tr("The user folder; a missing or empty one is filled with a demo."),
-          Host::tr("folder"), QStringLiteral(QUINTEL_DEMO_DIR) },
+          Host::tr("folder"), defaultData },
         { QStringLiteral("database"), Host::tr("The machine database (default: machine.mdb.xml in the user folder)."),
           Host::tr("file") },
         { QStringLiteral("user"), Host::tr("Log this user in at start."), Host::tr("name") },

@@ -45,6 +45,7 @@ void setMainWindow(QWidget* window)
 
 } // namespace quintel::qt
 
+#include <QDir>
 #include <QFile>
 
 #include <vector>
@@ -74,6 +75,12 @@ ProcessArguments& processArguments()
         return ProcessArguments { static_cast<int>(storage.size()), pointers.data() };
     }();
     return arguments;
+}
+
+QString dataFolder()
+{
+    return QDir::cleanPath(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(QUINTEL_DATA_FROM_PROGRAMS)));
 }
 
 void preparePlatform()

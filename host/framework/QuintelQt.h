@@ -30,6 +30,10 @@ struct ProcessArguments
 };
 ProcessArguments& processArguments();
 
+// The folder of the host's data (translation catalogues, the demo's content), relative to
+// the program's own folder, so that an installed tree keeps working when it is moved.
+QString dataFolder();
+
 // Prepares the process for constructing a QApplication: without a display and
 // without a chosen platform, selects the offscreen platform instead of aborting.
 void preparePlatform();

@@ -1,5 +1,6 @@
 #include "Translations.h"
 
+#include "QuintelQt.h"
 #include "Quinteluser.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ QString folder()
 {
     if (qEnvironmentVariableIsSet("QUINTEL_TRANSLATIONS"))
         return qEnvironmentVariable("QUINTEL_TRANSLATIONS");
-    return QStringLiteral(QUINTEL_TRANSLATIONS_DIR);
+    return QDir(quintel::qt::dataFolder()).filePath(QStringLiteral("translations"));
 }
 
 bool load()

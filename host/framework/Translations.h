@@ -5,7 +5,7 @@
 namespace quintel::translations {
 
 // The folder of the host's catalogues: the environment variable
-// QUINTEL_TRANSLATIONS, else the folder the host was installed with.
+// QUINTEL_TRANSLATIONS, else translations/ in the host's data folder.
 QString folder();
 
 // Loads every catalogue "<name>_<language>.qm" of the folder for the current

@@ -30,6 +30,10 @@
         <source>Could not create the folder %1.</source>
         <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>The demo&apos;s content is missing from %1.</source>
+        <translation>Der Inhalt der Demo fehlt in %1.</translation>
+    </message>
 </context>
 <context>
     <name>DialogScreenshot</name>

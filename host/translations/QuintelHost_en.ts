@@ -30,6 +30,10 @@
         <source>Could not create the folder %1.</source>
         <translation>Could not create the folder %1.</translation>
     </message>
+    <message>
+        <source>The demo&apos;s content is missing from %1.</source>
+        <translation>The demo&apos;s content is missing from %1.</translation>
+    </message>
 </context>
 <context>
     <name>DialogScreenshot</name>
