@@ -1,6 +1,7 @@
 #include "FixtureGroupSortFilterProxyModel.h"
 
 #include "FixtureGroupViewModel.h"
+#include "XMLModelCreator.h"
 
 void FixtureGroupSortFilterProxyModel::setSearchText(QString text)
 {
@@ -21,23 +22,28 @@ QModelIndex FixtureGroupSortFilterProxyModel::moveItem(const QModelIndex& index,
 {
     if (!index.isValid())
         return QModelIndex();
-    const int step = down ? 1 : -1;
-    int newRow = index.row() + step;
-    QModelIndex targetParent = index.parent();
-    if (newRow < 0 || newRow >= rowCount(targetParent)) {
-        const QModelIndex parent = index.parent();
-        if (!parent.isValid())
-            return index;
-        targetParent = this->index(parent.row() + step, 0, parent.parent());
-        newRow = down ? 0 : rowCount(targetParent);
-    }
-    if (!targetParent.isValid())
+    const QModelIndex parent = index.parent();
+    if (!parent.isValid())
         return index;
     auto* groupModel = qobject_cast<FixtureGroupModel*>(sourceModel());
     if (!groupModel)
         return QModelIndex();
-    return mapFromSource(
-        groupModel->moveMember(mapToSource(index.parent()), index.row(), mapToSource(targetParent), newRow));
+    // The member takes the stored place of the shown neighbour, so that
+    // members the search hides keep their order around it.
+    const int step = down ? 1 : -1;
+    const QModelIndex neighbour = this->index(index.row() + step, 0, parent);
+    QModelIndex targetParent = parent;
+    int targetPosition = -1;
+    if (neighbour.isValid()) {
+        targetPosition = mapToSource(neighbour).data(MemberPositionRole).toInt();
+    } else {
+        targetParent = this->index(parent.row() + step, 0, parent.parent());
+        if (!targetParent.isValid())
+            return index;
+        if (down)
+            targetPosition = 0;
+    }
+    return mapFromSource(groupModel->moveMember(mapToSource(index), mapToSource(targetParent), targetPosition));
 }
 
 bool FixtureGroupSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -23,8 +23,9 @@ public:
     // text changes, so that an item just added stays in sight. The caller
     // invalidates the proxy.
     void showRegardless(const QModelIndex& sourceIndex);
-    // Moves the member one place up or down; from the first or last place of
-    // its group it moves to the last or first place of the neighbouring group.
+    // Moves the member one shown place up or down; from the first or last
+    // shown place of its group it moves to the last or first place of the
+    // neighbouring shown group.
     // Returns the member's new index; a group, or a member without a
     // neighbouring group in that direction, comes back unchanged.
     QModelIndex moveItem(const QModelIndex& index, bool down);

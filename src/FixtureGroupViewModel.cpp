@@ -5,6 +5,7 @@
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -109,14 +110,17 @@ void FixtureGroupModel::readData()
 
 void FixtureGroupModel::insertGroup(const QString& name)
 {
+    std::shared_ptr<CXmlDB> db;
     try {
-        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        db = CCncDB::create();
         const CCncDB_Elem::group::Ptr group = xmldb::createGroup(db, toLocal8Bit(name), "fixture");
+        db->commit();
         XMLModelCreator creator(invisibleRootItem(), db);
         creator.traverse(group, 2);
         emitGroupsChanged();
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while adding a new group \"%s\": %s", name.toUtf8().constData(), e.what());
+        rollBack(db);
         throw;
     }
 }
@@ -126,15 +130,17 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     if (!index.isValid())
         return;
     const QString groupId = groupIdOf(index);
+    std::shared_ptr<CXmlDB> db;
     if (!index.parent().isValid()) {
         try {
-            const std::shared_ptr<CXmlDB> db = CCncDB::create();
+            db = CCncDB::create();
             xmldb::delRecursive(db, xmldb::getById(db, toUtf8(groupId)), nullptr);
             db->commit();
             readData();
         } catch (const std::exception& e) {
             FM_TRACE(2, "An exception occured while removing group with uuid \"%s\" : %s", groupId.toUtf8().constData(),
                      e.what());
+            rollBack(db);
             throw;
         }
         return;
@@ -142,13 +148,15 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     if (groupId.isEmpty())
         return;
     try {
-        const std::shared_ptr<CXmlDB> db = CCncDB::create();
-        xmldb::removeFromGroup(db, xmldb::getById(db, toUtf8(groupId)), index.row());
+        db = CCncDB::create();
+        const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(groupId));
+        xmldb::removeFromGroup(db, group, storedPosition(group, index));
         db->commit();
         readData();
     } catch (const std::exception& e) {
-        FM_TRACE(2, "An exception occured while removing element \"%d\" from group with uuid \"%s\" : %s", index.row(),
-                 groupId.toUtf8().constData(), e.what());
+        FM_TRACE(2, "An exception occured while removing element \"%d\" from group with uuid \"%s\" : %s",
+                 index.siblingAtColumn(0).data(MemberPositionRole).toInt(), groupId.toUtf8().constData(), e.what());
+        rollBack(db);
         throw;
     }
 }
@@ -166,6 +174,7 @@ QVector<int> FixtureGroupModel::addItemsToGroup(const QString& groupId, const QS
         QVector<int> positions;
         for (const QString& value : values)
             positions << addMember(db, groupId, key, value);
+        db->commit();
         return positions;
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while adding key \"%s\" with value \"%s\" to group with id \"%s\" : %s",
@@ -219,25 +228,20 @@ bool FixtureGroupModel::canAddToGroup(QModelIndex item, QModelIndex target) cons
 {
     if (!item.isValid() || !target.isValid() || item == target || !cycleMessage(item, target).isEmpty())
         return false;
+    const bool fromTree = qobject_cast<const FixtureGroupModel*>(item.model()) != nullptr;
+    // Such as a member naming no element.
+    if (fromTree && itemType(item) == OtherItem)
+        return false;
     const QModelIndex group = topLevelIndex(target);
     if (!hasChildren(group))
         return true;
 
     QString id;
     int column = 1;
-    if (qobject_cast<const FixtureGroupModel*>(item.model())) {
-        switch (itemType(item)) {
-        case FixtureItem:
-        case GroupItem:
-            id = item.sibling(item.row(), 1).data().toString();
-            break;
-        case FilterItem:
-            id = item.data().toString();
-            column = 0;
-            break;
-        case OtherItem:
-            return false;
-        }
+    if (fromTree) {
+        const bool filter = itemType(item) == FilterItem;
+        id = filter ? item.data().toString() : item.sibling(item.row(), 1).data().toString();
+        column = filter ? 0 : 1;
     } else if (const auto* fixtures = qobject_cast<const FixtureViewModel*>(item.model())) {
         id = fixtures->fixture(item).uuid;
     } else {
@@ -309,9 +313,12 @@ void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& me
     const std::string& value = member.second;
     if (!index.isValid() || (key != "identno" && key != "name" && key != "xquery") || value.empty())
         return;
+    std::shared_ptr<CXmlDB> db;
     try {
-        const std::shared_ptr<CXmlDB> db = CCncDB::create();
-        xmldb::updateGroupMember(db, xmldb::getById(db, toUtf8(groupIdOf(index))), index.row(), key, value);
+        db = CCncDB::create();
+        const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(groupIdOf(index)));
+        xmldb::updateGroupMember(db, group, storedPosition(group, index), key, value);
+        db->commit();
         QStandardItem* item = itemFromIndex(index.sibling(index.row(), 0));
         item->setData(StandardItemModelCreator::filterText(member), Qt::EditRole);
         item->setData(QString::fromStdString(key), MemberKeyRole);
@@ -321,29 +328,34 @@ void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& me
         FM_TRACE(2, "An exception occured replacing the filter %s with %s : %s",
                  QString::fromLocal8Bit(key.c_str()).toUtf8().constData(),
                  QString::fromLocal8Bit(value.c_str()).toUtf8().constData(), e.what());
+        rollBack(db);
         throw;
     }
 }
 
-QModelIndex FixtureGroupModel::moveMember(const QModelIndex& sourceParent, int sourceRow,
-                                          const QModelIndex& targetParent, int targetRow)
+QModelIndex FixtureGroupModel::moveMember(const QModelIndex& member, const QModelIndex& targetParent,
+                                          int targetPosition)
 {
-    const QString sourceGroupId = sourceParent.sibling(sourceParent.row(), 1).data().toString();
+    const QModelIndex sourceParent = member.parent();
+    const QString sourceGroupId = groupIdOf(member);
     const QString targetGroupId = targetParent.sibling(targetParent.row(), 1).data().toString();
     const bool acrossGroups = sourceParent != targetParent;
     std::shared_ptr<CXmlDB> db;
     try {
         db = CCncDB::create();
-        int position = sourceRow;
+        const CXmlDB::Elem::Ptr sourceGroup = xmldb::getById(db, toUtf8(sourceGroupId));
+        int position = storedPosition(sourceGroup, member);
         if (acrossGroups) {
-            xmldb::removeFromGroup(db, xmldb::getById(db, toUtf8(sourceGroupId)), sourceRow);
-            const QModelIndex moved = index(sourceRow, 0, sourceParent);
+            xmldb::removeFromGroup(db, sourceGroup, position);
+            const QModelIndex moved = member.siblingAtColumn(0);
             position = addMember(db, targetGroupId, moved.data(MemberKeyRole).toString(),
                                  moved.data(MemberValueRole).toString());
         }
-        const int step = position < targetRow ? 1 : -1;
+        if (targetPosition < 0)
+            targetPosition = position;
+        const int step = position < targetPosition ? 1 : -1;
         const CXmlDB::Elem::Ptr targetGroup = xmldb::getById(db, toUtf8(targetGroupId));
-        for (; position != targetRow; position += step)
+        for (; position != targetPosition; position += step)
             xmldb::swapGroupMembers(db, targetGroup, position, position + step);
         db->commit();
         if (acrossGroups)
@@ -353,7 +365,31 @@ QModelIndex FixtureGroupModel::moveMember(const QModelIndex& sourceParent, int s
         rollBack(db);
         throw;
     }
-    return index(targetRow, 0, targetParent);
+    return memberIndex(targetParent, targetPosition);
+}
+
+QModelIndex FixtureGroupModel::memberIndex(const QModelIndex& group, int position) const
+{
+    for (int row = 0; row < rowCount(group); ++row) {
+        const QModelIndex member = index(row, 0, group);
+        if (member.data(MemberPositionRole) == position)
+            return member;
+    }
+    return QModelIndex();
+}
+
+int FixtureGroupModel::storedPosition(const CXmlDB::Elem::Ptr& group, const QModelIndex& member)
+{
+    const CXmlDB::MemberList members = xmldb::toGroup(group)->getMembers();
+    const Member pair = itemMember(member);
+    const QVariant shown = member.siblingAtColumn(0).data(MemberPositionRole);
+    const int position = shown.isValid() ? shown.toInt() : -1;
+    if (position >= 0 && position < static_cast<int>(members.size()) && members[position] == pair)
+        return position;
+    const auto found = std::find(members.cbegin(), members.cend(), pair);
+    if (!shown.isValid() || found == members.cend())
+        throw std::runtime_error(toUtf8(tr("The group no longer holds this item..txt")));
+    return static_cast<int>(found - members.cbegin());
 }
 
 void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo)

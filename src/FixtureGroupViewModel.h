@@ -15,9 +15,11 @@ class FixtureViewModel;
 
 // The fixture groups of the machine database as a two-level tree: groups at
 // the top, their members below in stored order (fixtures, subgroups as
-// childless rows, and filters). Columns: 0 name, 1 uuid, 2 type id or
-// "filter"; column 0 carries the member pair in MemberKeyRole and
-// MemberValueRole.
+// childless rows, filters, and members naming an element that no longer
+// exists). Columns: 0 name, 1 uuid, 2 type id or "filter"; column 0 carries
+// the member pair in MemberKeyRole and MemberValueRole and, on member rows, the
+// stored position in MemberPositionRole. Members of other kinds have no row,
+// so operations on a member go by its stored position, never by its row.
 //
 // Every change is written to the database at once, and the affected rows are
 // then rebuilt from it. Failures reach the caller as exceptions; adds and moves
@@ -34,11 +36,13 @@ public:
 
     FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent = nullptr);
 
+    // Creates the group and appends its row once the file holds it.
     void insertGroup(const QString& name);
     // Deletes a group with its content, or removes a member from its group.
     void removeItem(const QModelIndex& index);
-    // Appends the member to the group and returns its position; the caller
-    // rebuilds the group's row with reloadGroup.
+    // Appends the member to the group and returns its stored position; the
+    // caller rebuilds the group's row with reloadGroup and finds the member's
+    // row with memberIndex.
     int addItemToGroup(const QString& groupId, const QString& key, const QString& value);
     // Appends a member for each value in one step, all or none, and returns
     // their positions.
@@ -54,11 +58,16 @@ public:
     // The same for a fixture known by its uuid, as a dragged fixture is.
     bool canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const;
     void reloadGroup(const QModelIndex& index);
+    // Replaces the filter of the member row; the row changes once the file
+    // holds the new filter.
     void replaceFilter(const QModelIndex& index, const Member& member);
-    // Moves a member within its group or into another one and returns its new
+    // Moves the member row within its group or into the group targetParent, to
+    // the stored position targetPosition there (-1: last), and returns its new
     // index.
-    QModelIndex moveMember(const QModelIndex& sourceParent, int sourceRow, const QModelIndex& targetParent,
-                           int targetRow);
+    QModelIndex moveMember(const QModelIndex& member, const QModelIndex& targetParent, int targetPosition);
+    // The row of the group's member at the stored position; invalid when the
+    // member has no row.
+    QModelIndex memberIndex(const QModelIndex& group, int position) const;
     QString groupIdOf(const QModelIndex& index) const;
     QModelIndex topLevelIndex(const QModelIndex& index) const;
 
@@ -83,6 +92,10 @@ public slots:
 private:
     int addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
                   const QString& value) const;
+    // Where the group stores the member of the row. The row's position is
+    // checked against the member pair, so that a group changed by another
+    // process meanwhile is not edited at the wrong place.
+    static int storedPosition(const CXmlDB::Elem::Ptr& group, const QModelIndex& member);
     void emitGroupsChanged();
     void trackTreeChanges();
     void scheduleTreeChanged();

@@ -904,7 +904,7 @@ void FixtureManagerDialog::addToGroup(const QStringList& ids, const QModelIndex&
                 throw invalidGroup();
             groupModel->reloadGroup(group);
             for (int position : positions)
-                members << groupModel->index(position, 0, group);
+                members << groupModel->memberIndex(group, position);
         } catch (const std::exception& e) {
             showError(e, tr("The item could not be added to the group..txt"));
         }
@@ -1101,7 +1101,7 @@ void FixtureManagerDialog::editFilter(bool edit)
         const int position = groupModel->addItemToGroup(groupId, QString::fromLocal8Bit(filter.first.c_str()),
                                                         QString::fromLocal8Bit(filter.second.c_str()));
         groupModel->reloadGroup(group);
-        selectInTree({ groupModel->index(position, 0, group) });
+        selectInTree({ groupModel->memberIndex(group, position) });
     } catch (const std::exception& e) {
         showError(e, tr("Could not add filter..txt"));
     }

@@ -114,22 +114,46 @@ XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> da
     pushParent(root);
 }
 
-void XMLModelCreator::visitMember(std::string key, std::string value, int)
+void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
+    QList<QStandardItem*> row;
     if (key != "id") {
         QStandardItem* filter = readOnlyItem(filterText({ key, value }));
         filter->setIcon(resourceIcon(QStringLiteral(":/symbols/filter")));
         filter->setData(fromLocal8Bit(key), MemberKeyRole);
         filter->setData(fromLocal8Bit(value), MemberValueRole);
-        appendRow({ filter, readOnlyItem(QString()), readOnlyItem(QStringLiteral("filter")) });
-        return;
+        row = { filter, readOnlyItem(QString()), readOnlyItem(QStringLiteral("filter")) };
+    } else if (const CXmlDB::Elem::Ptr element = existingElement(value)) {
+        const std::string typeId = element->getTypeId();
+        if (typeId == CCncDB_Elem::group::sTypeID())
+            row = elementRow(*element, resourceIcon(groupIcon));
+        else if (typeId == CCncDB_Elem::fixture::sTypeID())
+            row = elementRow(*element, statusIcon(xmldb::toFixture(element)));
+    } else {
+        const QString id = QString::fromStdString(value);
+        QStandardItem* missing = readOnlyItem(QObject::tr("Missing element: it no longer exists.txt"));
+        missing->setData(QStringLiteral("id"), MemberKeyRole);
+        missing->setData(id, MemberValueRole);
+        row = { missing, readOnlyItem(id), readOnlyItem(QString()) };
     }
-    const CXmlDB::Elem::Ptr element = xmldb::getById(getDatabase(), value);
-    const std::string typeId = element->getTypeId();
-    if (typeId == CCncDB_Elem::group::sTypeID())
-        appendRow(elementRow(*element, resourceIcon(groupIcon)));
-    else if (typeId == CCncDB_Elem::fixture::sTypeID())
-        visitFixture(xmldb::toFixture(element));
+    if (row.isEmpty())
+        return;
+    row.constFirst()->setData(index, MemberPositionRole);
+    appendRow(row);
+}
+
+CXmlDB::Elem::Ptr XMLModelCreator::existingElement(const std::string& id) const
+{
+    const std::shared_ptr<CXmlDB> db = getDatabase();
+    try {
+        return xmldb::getById(db, id);
+    } catch (const CXmlDB::Exception& e) {
+        // With a handle, looking an id up fails only when it names no element.
+        if (!db)
+            throw;
+        FM_TRACE(3, "A group member names no element: %s", e.what());
+        return nullptr;
+    }
 }
 
 void XMLModelCreator::visitGroup(const CCncDB_Elem::group::Ptr& group)

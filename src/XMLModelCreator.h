@@ -12,8 +12,14 @@
 class QStandardItem;
 
 // Item data roles of the group tree and the database views, set on column 0:
-// the member pair (key, value) that a row stands for.
-enum MemberRole { MemberKeyRole = Qt::UserRole + 1, MemberValueRole = Qt::UserRole + 2 };
+// the member pair (key, value) that a row stands for and, on member rows, the
+// member's position in its group's stored list. Members such as media show no
+// row, so a row number is no stored position.
+enum MemberRole {
+    MemberKeyRole = Qt::UserRole + 1,
+    MemberValueRole = Qt::UserRole + 2,
+    MemberPositionRole = Qt::UserRole + 3
+};
 
 // A visitor that appends the rows of its hooks to a stack of parent items, the
 // last of which is the current parent. The items belong to the model once they
@@ -49,7 +55,9 @@ private:
 // Builds the rows of the fixture group tree: groups with their members as
 // children, fixtures, and filters, three non-editable columns each (name, uuid,
 // type id). A group listed as a member of another group shows as one row
-// without its own members.
+// without its own members. A member naming an element that no longer exists
+// shows as a row saying so, with the id and no type, so that it can be
+// removed.
 class XMLModelCreator final : public StandardItemModelCreator
 {
 public:
@@ -57,6 +65,8 @@ public:
 
 private:
     void visitMember(std::string key, std::string value, int index) override;
+    // The element with the id, or nullptr when there is none.
+    CXmlDB::Elem::Ptr existingElement(const std::string& id) const;
     void visitGroup(const CCncDB_Elem::group::Ptr& group) override;
     void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture) override;
     void leaveGroup(const CCncDB_Elem::group::Ptr& group) override;

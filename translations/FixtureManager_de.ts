@@ -82,6 +82,10 @@
         <source>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3..txt</source>
         <translation>Wird die Gruppe &quot;%1&quot; in &quot;%2&quot; aufgenommen, enthält &quot;%2&quot; sich selbst: %3.</translation>
     </message>
+    <message>
+        <source>The group no longer holds this item..txt</source>
+        <translation>Die Gruppe enthält dieses Element nicht mehr.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>
@@ -699,6 +703,10 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>Filter &quot;%1&quot; failed: %2.txt</source>
         <translation>Filter &quot;%1&quot; fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Missing element: it no longer exists.txt</source>
+        <translation>Fehlendes Element: Es existiert nicht mehr.</translation>
     </message>
 </context>
 <context>

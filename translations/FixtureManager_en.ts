@@ -82,6 +82,10 @@
         <source>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3..txt</source>
         <translation>Adding the group &quot;%1&quot; to &quot;%2&quot; would make it contain itself: %3.</translation>
     </message>
+    <message>
+        <source>The group no longer holds this item..txt</source>
+        <translation>The group no longer holds this item.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>
@@ -699,6 +703,10 @@ Click this button to select an image.</translation>
     <message>
         <source>Filter &quot;%1&quot; failed: %2.txt</source>
         <translation>Filter &quot;%1&quot; failed: %2</translation>
+    </message>
+    <message>
+        <source>Missing element: it no longer exists.txt</source>
+        <translation>Missing element: it no longer exists</translation>
     </message>
 </context>
 <context>

@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -75,6 +76,8 @@ private slots:
     void removesWithoutConfirmation();
     void movesMembers_data();
     void movesMembers();
+    void operationsActOnTheSelectedMember_data();
+    void operationsActOnTheSelectedMember();
     void searchKeepsTheTreeExpanded();
     void filterDialogOffersEachFixtureOnce();
     void addsAndEditsFilters_data();
@@ -571,6 +574,101 @@ void GroupOperationsTest::movesMembers()
                      : QStringList());
 }
 
+void GroupOperationsTest::operationsActOnTheSelectedMember_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("candidate");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QString>("current");
+    // The search "clamp" hides Vise, Jig and the filter; Manual, a media
+    // element, never has a row.
+    const QString a = QStringLiteral("A: #Vise, #Clamp 1");
+    const QString box = QStringLiteral("Clamp box: #Jig");
+    const QString g = QStringLiteral("G: #Manual, #Vise, #Clamp 2, #Clamp 1, identno=ID-7");
+    QTest::newRow("down into the next group past a hidden member")
+        << "clamp"
+        << "A/Clamp 1"
+        << ""
+        << "pushButtonMoveDown" << QStringList { "A: #Vise", "Clamp box: #Clamp 1, #Jig", g } << "Clamp box/Clamp 1";
+    QTest::newRow("up within a group past hidden members")
+        << "clamp"
+        << "G/Clamp 1"
+        << ""
+        << "pushButtonMoveUp" << QStringList { a, box, "G: #Manual, #Vise, #Clamp 1, #Clamp 2, identno=ID-7" }
+        << "G/Clamp 1";
+    QTest::newRow("up into the group above past hidden members")
+        << "clamp"
+        << "G/Clamp 2"
+        << ""
+        << "pushButtonMoveUp"
+        << QStringList { a, "Clamp box: #Jig, #Clamp 2", "G: #Manual, #Vise, #Clamp 1, identno=ID-7" }
+        << "Clamp box/Clamp 2";
+    QTest::newRow("remove while searching")
+        << "clamp"
+        << "G/Clamp 1"
+        << ""
+        << "pushButtonRemoveFromGroup" << QStringList { a, box, "G: #Manual, #Vise, #Clamp 2, identno=ID-7" }
+        << "G/Clamp 2";
+    QTest::newRow("edit a filter behind a member without a row")
+        << ""
+        << "G/Ident number = ID-7"
+        << ""
+        << "pushButtonEditFilter" << QStringList { a, box, "G: #Manual, #Vise, #Clamp 2, #Clamp 1, name=Jig" }
+        << "G/Name = Jig";
+    QTest::newRow("add a filter next to a member")
+        << ""
+        << "G/Vise"
+        << ""
+        << "pushButtonAddFilter" << QStringList { a, box, g + ", name=Jig" } << "G/Name = Jig";
+    QTest::newRow("add a fixture next to a member")
+        << ""
+        << "G/Vise"
+        << "fixture Jig"
+        << "pushButtonAddToGroup" << QStringList { a, box, g + ", #Jig" } << "G/Jig";
+}
+
+void GroupOperationsTest::operationsActOnTheSelectedMember()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, item);
+    QFETCH(QString, candidate);
+    QFETCH(QString, button);
+    QFETCH(QStringList, groups);
+    QFETCH(QString, current);
+    db_->reopen();
+    for (const char* group : { "Alpha", "Beta", "Gamma", "Empty" })
+        xmldb::delRecursive(db_->handle(), db_->get(QLatin1String(group)), nullptr);
+    const std::string a = db_->group("A");
+    db_->add(a, "id", db_->id("Vise"));
+    db_->add(a, "id", db_->id("Clamp 1"));
+    db_->add(db_->group("Clamp box"), "id", db_->id("Jig"));
+    const std::string g = db_->group("G");
+    db_->add(g, "id", db_->element("media", "Manual"));
+    for (const char* member : { "Vise", "Clamp 2", "Clamp 1" })
+        db_->add(g, "id", db_->id(QLatin1String(member)));
+    db_->add(g, "identno", "ID-7");
+    db_->commit();
+    openDialog();
+    if (!candidate.isEmpty())
+        chooseCandidate(candidate);
+    widget<QLineEdit>("lineEditSearch")->setText(search);
+    selectInTree(item);
+    QPushButton* operation = this->button(qPrintable(button));
+    QVERIFY(operation->isEnabled());
+
+    WindowHandler handler([](QWidget* window) { defineFilter(window, QStringLiteral("name"), QStringLiteral("Jig")); });
+    operation->click();
+
+    QCOMPARE(storedGroups(*db_), groups);
+    QCOMPARE(currentPath(), current);
+    QVERIFY(tree()->selectionModel()->isSelected(tree()->currentIndex()));
+    widget<QLineEdit>("lineEditSearch")->clear();
+    // The tree shows what is stored, but for the media element.
+    QTRY_COMPARE(shownGroups(), groups.replaceInStrings(QStringLiteral("#Manual, "), QString()));
+}
+
 void GroupOperationsTest::searchKeepsTheTreeExpanded()
 {
     openDialog();
@@ -731,27 +829,25 @@ void GroupOperationsTest::failingDatabaseIsReported_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("explanation");
-    QTest::newRow("add group") << ""
-                               << "pushButtonAddGroup"
-                               << "The group could not be created.";
-    QTest::newRow("delete group") << "Gamma"
-                                  << "pushButtonDeleteGroup"
-                                  << "The group could not be deleted.";
-    QTest::newRow("add to group") << "Empty"
-                                  << "pushButtonAddToGroup"
-                                  << "The item could not be added to the group.";
-    QTest::newRow("remove from group") << "Gamma/Jig"
-                                       << "pushButtonRemoveFromGroup"
-                                       << "The item could not be removed from the group.";
-    QTest::newRow("move") << "Gamma/Jig"
-                          << "pushButtonMoveDown"
-                          << "The item could not be moved.";
-    QTest::newRow("add filter") << "Gamma"
-                                << "pushButtonAddFilter"
-                                << "Could not add filter.";
-    QTest::newRow("edit filter") << "Alpha/Ident number = ID-7"
-                                 << "pushButtonEditFilter"
-                                 << "Could not edit filter.";
+    QTest::addColumn<bool>("readOnly");
+    const QList<std::array<const char*, 4>> operations = {
+        { "add group", "", "pushButtonAddGroup", "The group could not be created." },
+        { "delete group", "Gamma", "pushButtonDeleteGroup", "The group could not be deleted." },
+        { "add to group", "Empty", "pushButtonAddToGroup", "The item could not be added to the group." },
+        { "remove from group", "Gamma/Jig", "pushButtonRemoveFromGroup",
+          "The item could not be removed from the group." },
+        { "move", "Gamma/Jig", "pushButtonMoveDown", "The item could not be moved." },
+        { "add filter", "Gamma", "pushButtonAddFilter", "Could not add filter." },
+        { "edit filter", "Alpha/Ident number = ID-7", "pushButtonEditFilter", "Could not edit filter." },
+    };
+    // A damaged file fails the operation at once; a read-only one only when
+    // it is saved.
+    for (const bool readOnly : { false, true }) {
+        for (const auto& [name, item, button, explanation] : operations) {
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + (readOnly ? ", read-only file" : ", damaged file")))
+                << QString(item) << QString(button) << QString(explanation) << readOnly;
+        }
+    }
 }
 
 void GroupOperationsTest::failingDatabaseIsReported()
@@ -759,6 +855,7 @@ void GroupOperationsTest::failingDatabaseIsReported()
     QFETCH(QString, item);
     QFETCH(QString, button);
     QFETCH(QString, explanation);
+    QFETCH(bool, readOnly);
     openDialog();
     chooseCandidate(QStringLiteral("fixture Jig"));
     if (!item.isEmpty())
@@ -768,8 +865,15 @@ void GroupOperationsTest::failingDatabaseIsReported()
     const QStringList before = shownGroups();
 
     QFile database(db_->path());
-    QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    database.write("<mdb:Database");
+    if (readOnly) {
+        QVERIFY(database.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        database.write("<mdb:Database");
+        database.close();
+    }
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    const QByteArray stored = database.readAll();
     database.close();
     WindowHandler handler([](QWidget* window) {
         if (auto* input = qobject_cast<QInputDialog*>(window)) {
@@ -790,6 +894,8 @@ void GroupOperationsTest::failingDatabaseIsReported()
     QCOMPARE(box.value(0), QStringLiteral("Error | ") + explanation);
     QVERIFY2(box.value(1).startsWith(QStringLiteral("Error: ")) && box.value(1).size() > 7, qPrintable(box.value(1)));
     QCOMPARE(shownGroups(), before);
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), stored);
 }
 
 void GroupOperationsTest::addsSeveralFixturesAtOnce()

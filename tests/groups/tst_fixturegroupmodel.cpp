@@ -86,6 +86,11 @@ private slots:
     void failuresAreTracedAndRethrown_data();
     void failuresAreTracedAndRethrown();
     void treeChangedComesOncePerPassAndNotForIcons();
+    void membersWithoutRowsKeepTheirPlace_data();
+    void membersWithoutRowsKeepTheirPlace();
+    void danglingMemberShowsAsMissing();
+    void failedSaveLeavesTheTreeAsStored_data();
+    void failedSaveLeavesTheTreeAsStored();
     // Last: it switches the language for the rest of the run.
     void textsAreTranslated();
 
@@ -95,6 +100,8 @@ private:
     QModelIndex locate(const QString& locator) const;
     // The tree of writeGroups with the group's members replaced.
     QStringList treeWith(const QString& group, const QStringList& members) const;
+    // Appends to Gamma a member whose id names no element, and returns the id.
+    QString addDanglingMember();
 
     const ExpectedTree tree_;
     const QList<ExpectedTree::Group> initialMembers_ = { { "Beta", { "Clamp 2", "Clamp 1" } },
@@ -200,6 +207,27 @@ QStringList FixtureGroupModelTest::treeWith(const QString& group, const QStringL
             entry.second = members;
     }
     return tree_(groups);
+}
+
+QString FixtureGroupModelTest::addDanglingMember()
+{
+    const std::string ghost = db_->fixture("Ghost");
+    db_->add(db_->id("Gamma"), "id", ghost);
+    db_->commit();
+    // The library refuses to store such a member; another program's file may hold one.
+    const QString dangling = QStringLiteral("{00000000-0000-4000-8000-00000000dead}");
+    QFile file(db_->path());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray document = file.readAll();
+    file.close();
+    document.replace("<mdb:value>" + QByteArray::fromStdString(ghost) + "</mdb:value>",
+                     "<mdb:value>" + dangling.toUtf8() + "</mdb:value>");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(document) != document.size())
+        return QString();
+    file.close();
+    db_->reopen();
+    return dangling;
 }
 
 void FixtureGroupModelTest::readDataBuildsTheTree()
@@ -390,7 +418,7 @@ void FixtureGroupModelTest::moveMember_data()
     QTest::addColumn<QString>("sourceGroup");
     QTest::addColumn<int>("sourceRow");
     QTest::addColumn<QString>("targetGroup");
-    QTest::addColumn<int>("targetRow");
+    QTest::addColumn<int>("targetPosition");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("groups");
 
@@ -429,21 +457,22 @@ void FixtureGroupModelTest::moveMember()
     QFETCH(QString, sourceGroup);
     QFETCH(int, sourceRow);
     QFETCH(QString, targetGroup);
-    QFETCH(int, targetRow);
+    QFETCH(int, targetPosition);
     QFETCH(QString, error);
     QFETCH(QStringList, groups);
     const QString moved = memberRow(*model_, sourceGroup, sourceRow).data().toString();
     TraceCapture capture;
 
     if (error.isEmpty()) {
-        const QModelIndex result =
-            model_->moveMember(groupRow(*model_, sourceGroup), sourceRow, groupRow(*model_, targetGroup), targetRow);
+        const QModelIndex result = model_->moveMember(memberRow(*model_, sourceGroup, sourceRow),
+                                                      groupRow(*model_, targetGroup), targetPosition);
         QCOMPARE(result.data().toString(), moved);
         QCOMPARE(result.parent().data().toString(), targetGroup);
-        QCOMPARE(result.row(), targetRow);
+        QCOMPARE(result.row(), targetPosition);
     } else {
         try {
-            model_->moveMember(groupRow(*model_, sourceGroup), sourceRow, groupRow(*model_, targetGroup), targetRow);
+            model_->moveMember(memberRow(*model_, sourceGroup, sourceRow), groupRow(*model_, targetGroup),
+                               targetPosition);
             QFAIL("The member was moved.");
         } catch (const std::exception& e) {
             QVERIFY2(message(e).startsWith(error), e.what());
@@ -465,7 +494,7 @@ void FixtureGroupModelTest::moveToItsOwnRowStillReloadsTheGroup()
     db_->add(db_->id("Alpha"), "name", "Vise");
     db_->commit();
 
-    const QModelIndex result = model_->moveMember(groupRow(*model_, "Alpha"), 1, groupRow(*model_, "Alpha"), 1);
+    const QModelIndex result = model_->moveMember(memberRow(*model_, "Alpha", 1), groupRow(*model_, "Alpha"), 1);
 
     QCOMPARE(result, memberRow(*model_, "Alpha", 1));
     QCOMPARE(treeLines(*model_, *db_), treeWith("Alpha", { "Vise", "Clamp 1", "Beta", "identno=ID-7", "name=Vise" }));
@@ -502,7 +531,7 @@ void FixtureGroupModelTest::statusIconsFollowTheFixtureList()
 
     // Rows rebuilt by a move are found.
     const QModelIndex vise = groupRow(*fixtures_, "Vise").siblingAtColumn(FixtureViewModel::StatusColumn);
-    model_->moveMember(groupRow(*model_, "Alpha"), 0, groupRow(*model_, "Empty"), 0);
+    model_->moveMember(memberRow(*model_, "Alpha", 0), groupRow(*model_, "Empty"), 0);
     QVERIFY(fixtures_->setData(vise, FixtureStatus::Inactive));
 
     expected.icons.insert(QStringLiteral("Vise"), QStringLiteral("status_inactive"));
@@ -676,12 +705,15 @@ void FixtureGroupModelTest::failuresAreTracedAndRethrown_data()
         db.commit();
         model.removeItem(groupRow(model, "Gamma"));
     }) << "An exception occured while removing group with uuid \"#Gamma\" : Quintel Exception - ";
-    QTest::newRow("removeItem, member") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
-        db.reopen();
-        xmldb::removeFromGroup(db.handle(), db.get("Alpha"), 3);
-        db.commit();
-        model.removeItem(memberRow(model, "Alpha", 3));
-    }) << "An exception occured while removing element \"3\" from group with uuid \"#Alpha\" : Quintel Exception - ";
+    QTest::newRow("removeItem, member")
+        << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+               db.reopen();
+               xmldb::removeFromGroup(db.handle(), db.get("Alpha"), 3);
+               db.commit();
+               model.removeItem(memberRow(model, "Alpha", 3));
+           })
+        << "An exception occured while removing element \"3\" from group with uuid \"#Alpha\" : The group no longer "
+           "holds this item..txt";
     QTest::newRow("replaceFilter") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
         db.reopen();
         xmldb::delRecursive(db.handle(), db.get("Alpha"), nullptr);
@@ -720,7 +752,7 @@ void FixtureGroupModelTest::treeChangedComesOncePerPassAndNotForIcons()
              QIcon(":/symbols/status_inactive").pixmap(16).toImage());
 
     model_->insertGroup(QStringLiteral("Delta"));
-    model_->moveMember(groupRow(*model_, "Beta"), 0, groupRow(*model_, "Delta"), 0);
+    model_->moveMember(memberRow(*model_, "Beta", 0), groupRow(*model_, "Delta"), 0);
     model_->replaceFilter(memberRow(*model_, "Alpha", 3), { "name", "Vise" });
     QCOMPARE(treeChanged.count(), 0);
     QTRY_COMPARE(treeChanged.count(), 1);
@@ -743,6 +775,10 @@ void FixtureGroupModelTest::textsAreTranslated()
     model_->readData();
 
     QCOMPARE(model_->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Typ"));
+    QVERIFY(!addDanglingMember().isEmpty());
+    model_->readData();
+    QCOMPARE(memberRow(*model_, "Gamma", 2).data().toString(),
+             QStringLiteral("Fehlendes Element: Es existiert nicht mehr."));
     const QString beta = QString::fromStdString(db_->id("Beta"));
     const std::pair<const char*, QString> refusals[] = {
         { "Beta", QStringLiteral("Eine Gruppe darf sich nicht selbst enthalten.") },
@@ -759,6 +795,149 @@ void FixtureGroupModelTest::textsAreTranslated()
             QCOMPARE(message(e), refusal);
         }
     }
+}
+
+void FixtureGroupModelTest::membersWithoutRowsKeepTheirPlace_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QStringList>("groups");
+
+    // Shelf: Manual (media), Vise, Table (plain element), identno = ID-2, Clamp 1;
+    // the tree shows Vise, the filter and Clamp 1 as rows 0 to 2.
+    const auto shelf = [](const QString& members, const QString& empty = QString()) {
+        return QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                             "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7", "Empty: " + empty, "Shelf: " + members };
+    };
+    QTest::newRow("remove") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.removeItem(memberRow(model, "Shelf", 0));
+    }) << shelf("#Manual, #Table, identno=ID-2, #Clamp 1");
+    QTest::newRow("replace a filter") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.replaceFilter(memberRow(model, "Shelf", 1), { "name", "Jig" });
+    }) << shelf("#Manual, #Vise, #Table, name=Jig, #Clamp 1");
+    QTest::newRow("move up to the place of the row above") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.moveMember(memberRow(model, "Shelf", 2), groupRow(model, "Shelf"),
+                         memberRow(model, "Shelf", 1).data(MemberPositionRole).toInt());
+    }) << shelf("#Manual, #Vise, #Table, #Clamp 1, identno=ID-2");
+    QTest::newRow("move into another group") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.moveMember(memberRow(model, "Shelf", 0), groupRow(model, "Empty"), 0);
+    }) << shelf("#Manual, #Table, identno=ID-2, #Clamp 1", "#Vise");
+    QTest::newRow("move last into another group")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) {
+               model.moveMember(memberRow(model, "Shelf", 1), groupRow(model, "Alpha"), -1);
+           })
+        << QStringList { "Beta: #Clamp 2, #Clamp 1", "Gamma: #Jig, #Clamp 1",
+                         "Alpha: #Vise, #Clamp 1, #Beta, identno=ID-7, identno=ID-2",
+                         "Empty: ", "Shelf: #Manual, #Vise, #Table, #Clamp 1" };
+    QTest::newRow("add") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        const int position = model.addItemToGroup(idOf(db, "#Shelf"), "id", idOf(db, "#Jig"));
+        model.reloadGroup(groupRow(model, "Shelf"));
+        QCOMPARE(model.memberIndex(groupRow(model, "Shelf"), position).data().toString(), QStringLiteral("Jig"));
+    }) << shelf("#Manual, #Vise, #Table, identno=ID-2, #Clamp 1, #Jig");
+}
+
+void FixtureGroupModelTest::membersWithoutRowsKeepTheirPlace()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QStringList, groups);
+    const std::string shelf = db_->group("Shelf");
+    db_->add(shelf, "id", db_->element("media", "Manual"));
+    db_->add(shelf, "id", db_->id("Vise"));
+    db_->add(shelf, "id", db_->element("element", "Table"));
+    db_->add(shelf, "identno", "ID-2");
+    db_->add(shelf, "id", db_->id("Clamp 1"));
+    db_->commit();
+    model_->readData();
+
+    operation(*model_, *db_);
+
+    QCOMPARE(storedGroups(*db_), groups);
+    FixtureGroupModel reread(nullptr);
+    reread.readData();
+    QCOMPARE(treeLines(*model_, *db_), treeLines(reread, *db_));
+    // Every member row names the place of its member.
+    for (int group = 0; group < model_->rowCount(); ++group) {
+        const QModelIndex groupIndex = model_->index(group, 0);
+        for (int row = 0; row < model_->rowCount(groupIndex); ++row) {
+            const QModelIndex member = model_->index(row, 0, groupIndex);
+            const int position = member.data(MemberPositionRole).toInt();
+            QCOMPARE(model_->memberIndex(groupIndex, position), member);
+            const CXmlDB::Member stored =
+                xmldb::toGroup(xmldb::getById(db_->handle(), model_->groupIdOf(member).toStdString()))
+                    ->getMember(position);
+            QCOMPARE(stored, FixtureGroupModel::itemMember(member));
+        }
+    }
+}
+
+void FixtureGroupModelTest::danglingMemberShowsAsMissing()
+{
+    const QString dangling = addDanglingMember();
+    QVERIFY(!dangling.isEmpty());
+    QStringList tree = initialTree_;
+    tree.insert(tree.indexOf(QRegularExpression("Alpha .*")),
+                "  Missing element: it no longer exists.txt | " + dangling + " |  | id=" + dangling);
+    TraceCapture capture;
+
+    model_->readData();
+
+    QCOMPARE(treeLines(*model_, *db_), tree);
+    QCOMPARE(failureTraces(capture, *db_), QStringList());
+    const QModelIndex missing = memberRow(*model_, "Gamma", 2);
+    QCOMPARE(int(FixtureGroupModel::itemType(missing)), int(FixtureGroupModel::OtherItem));
+    QVERIFY(!model_->canAddToGroup(missing, groupRow(*model_, "Empty")));
+
+    model_->removeItem(missing);
+
+    QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    QCOMPARE(storedGroups(*db_), initialGroups_);
+}
+
+void FixtureGroupModelTest::failedSaveLeavesTheTreeAsStored_data()
+{
+    QTest::addColumn<Operation>("operation");
+
+    QTest::newRow("insertGroup") << Operation(
+        [](FixtureGroupModel& model, TestDatabase&) { model.insertGroup(QStringLiteral("Delta")); });
+    QTest::newRow("replaceFilter") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.replaceFilter(memberRow(model, "Alpha", 3), { "name", "Vise" });
+    });
+    QTest::newRow("addItemToGroup") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        model.addItemToGroup(idOf(db, "#Empty"), "id", idOf(db, "#Vise"));
+    });
+    QTest::newRow("removeItem, member") << Operation(
+        [](FixtureGroupModel& model, TestDatabase&) { model.removeItem(memberRow(model, "Alpha", 1)); });
+    QTest::newRow("removeItem, group") << Operation(
+        [](FixtureGroupModel& model, TestDatabase&) { model.removeItem(groupRow(model, "Beta")); });
+    QTest::newRow("moveMember") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.moveMember(memberRow(model, "Beta", 0), groupRow(model, "Empty"), 0);
+    });
+}
+
+void FixtureGroupModelTest::failedSaveLeavesTheTreeAsStored()
+{
+    QFETCH(Operation, operation);
+    QFile file(db_->path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QFile::Permissions permissions = file.permissions();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    try {
+        operation(*model_, *db_);
+        QFAIL("The operation was reported as done.");
+    } catch (const std::exception& e) {
+        QVERIFY2(message(e).endsWith(QStringLiteral("is read-only.")), e.what());
+    }
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QVERIFY(file.setPermissions(permissions));
+    QCOMPARE(treeLines(*model_, *db_), initialTree_);
+    // Nothing is left for a later save either.
+    model_->insertGroup(QStringLiteral("Later"));
+    QCOMPARE(storedGroups(*db_), initialGroups_ + QStringList { "Later: " });
 }
 
 QTEST_MAIN(FixtureGroupModelTest)
