@@ -398,14 +398,13 @@ void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QM
     if (!fixtureModel_ || indexFrom.model() != fixtureModel_ || indexFrom.column() > statusColumn
         || indexTo.column() < statusColumn)
         return;
-    const int row = indexFrom.row();
-    const QString name = fixtureModel_->index(row, FixtureViewModel::NameColumn).data().toString();
-    const QString uuid = fixtureModel_->index(row, FixtureViewModel::UuidColumn).data().toString();
-    const int status = fixtureModel_->index(row, statusColumn).data().toInt();
-    const QIcon& icon = statusIcons_.at(status >= 0 && status < 3 ? status : 3);
-    for (QStandardItem* item : rowsWithId(uuid)) {
-        if (item->text() == name)
-            item->setIcon(icon);
+    for (int row = indexFrom.row(); row <= indexTo.row(); ++row) {
+        const Fixture fixture = fixtureModel_->fixture(fixtureModel_->index(row, 0));
+        const QIcon& icon = statusIcons_.at(fixture.status >= 0 && fixture.status < 3 ? fixture.status : 3);
+        for (QStandardItem* item : rowsWithId(fixture.uuid)) {
+            if (item->text() == fixture.name)
+                item->setIcon(icon);
+        }
     }
 }
 

@@ -86,7 +86,7 @@ signals:
 public slots:
     void readData();
     // Follows the fixture list's dataChanged: sets the status icon of every row
-    // of the changed fixture.
+    // of each changed fixture.
     void updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo);
 
 private:

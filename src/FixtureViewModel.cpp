@@ -143,7 +143,7 @@ FixtureViewModel::FixtureViewModel(std::shared_ptr<FixtureManagerAbstract> fixtu
     loadedFixtureIndex_ = emptyRowIndex_;
 
     connect(&loader_, &FixtureModelAsyncWorker::fixtureListLoaded, this, &FixtureViewModel::onFixtureListLoaded);
-    connect(&loader_, &FixtureModelAsyncWorker::fixtureInfoReady, this, &FixtureViewModel::onFixtureInfoReady);
+    connect(&loader_, &FixtureModelAsyncWorker::fixtureInfosReady, this, &FixtureViewModel::onFixtureInfosReady);
     connect(&loader_, &FixtureModelAsyncWorker::exceptionCaught, this, &FixtureViewModel::exceptionCaught);
 }
 
@@ -351,14 +351,27 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
     loader_.loadFixtureInfos(sortedNames);
 }
 
-void FixtureViewModel::onFixtureInfoReady(const Fixture& fixture)
+void FixtureViewModel::onFixtureInfosReady(const QVector<Fixture>& fixtures)
 {
-    const QVector<int> fixtureIndices = rowsNamed(fixture.name);
-    MASSERT(fixtureIndices.size() <= 1, "Different fixtures share the same name.");
-    if (fixtureIndices.isEmpty())
-        appendFixture(fixture, true);
-    else
-        updateFixture(index(fixtureIndices.constFirst(), NameColumn), fixture);
+    // A record changes no row's size: the batch is one range of changed rows,
+    // so that views paint them once and lay nothing out again.
+    int first = fixtures_.size();
+    int last = -1;
+    for (const Fixture& fixture : fixtures) {
+        const QVector<int> fixtureIndices = rowsNamed(fixture.name);
+        MASSERT(fixtureIndices.size() <= 1, "Different fixtures share the same name.");
+        int row = 0;
+        if (fixtureIndices.isEmpty()) {
+            row = appendFixture(fixture, true);
+        } else {
+            row = fixtureIndices.constFirst();
+            storeRecord(row, fixture);
+        }
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    if (last >= 0)
+        emit dataChanged(index(first, 0), index(last, ColumnCount - 1), {});
 }
 
 void FixtureViewModel::updateFixture(const QModelIndex& index, const Fixture& fixture)
@@ -369,12 +382,12 @@ void FixtureViewModel::updateFixture(const QModelIndex& index, const Fixture& fi
     emitRowChanged(index.row());
 }
 
-void FixtureViewModel::appendFixture(const Fixture& fixture, bool detailsRead)
+int FixtureViewModel::appendFixture(const Fixture& fixture, bool detailsRead)
 {
     fixtures_.append(fixture);
     detailsRead_.append(detailsRead);
     rowsByName_.insert(fixture.name, fixtures_.size() - 1);
-    emitRowChanged(fixtures_.size() - 1);
+    return fixtures_.size() - 1;
 }
 
 void FixtureViewModel::clearSilently()

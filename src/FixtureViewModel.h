@@ -53,7 +53,7 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
     // Rebuilds the list from the service: the names arrive first, the details
-    // of each fixture follow one at a time.
+    // follow in batches of consecutive fixtures, each announced as one range.
     void reload();
     // Re-reads one fixture's details in the calling thread.
     void refreshFixture(const QModelIndex& index);
@@ -78,9 +78,10 @@ public slots:
 
 private:
     void onFixtureListLoaded(const QStringList& fixtureNames);
-    void onFixtureInfoReady(const Fixture& fixture);
+    void onFixtureInfosReady(const QVector<Fixture>& fixtures);
     void updateFixture(const QModelIndex& index, const Fixture& fixture);
-    void appendFixture(const Fixture& fixture, bool detailsRead);
+    // Adds the row silently and returns it.
+    int appendFixture(const Fixture& fixture, bool detailsRead);
 
     // Replaces the list by the blank record alone, without a signal.
     void clearSilently();

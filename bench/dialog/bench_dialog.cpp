@@ -4,6 +4,7 @@
 //   bare_ms, dialog_ms, ratio   from opening until the names are painted in the list: a bare QDialog
 //                               with a QListView over a QStringListModel of the same names (fetched
 //                               through the same host command), against the fixture manager dialog
+//   bare_event_max_ms           the longest event of the GUI thread in the bare dialog's opening
 //   open_ms                     the dialog's construction and show, one event of the GUI thread
 //   dialog_us_per_fixture       from the names painted until the last fixture's details arrived
 //   host_us_per_fixture         the three GET FIXTURE INFO runs per fixture, made directly on the
@@ -150,12 +151,24 @@ qint64 timeUntilPainted(const QElapsedTimer& clock, Open open, const std::functi
     return painted ? paintedNs : -1;
 }
 
+struct BareList
+{
+    double ms = -1;
+    // The longest event the GUI thread handled from the opening until the names were painted.
+    double eventMaxMs = 0;
+};
+
 // The bare list: the names through the same host command, sorted as the dialog shows them.
-double bareListMs(int fixtures)
+BareList bareList(int fixtures)
 {
     std::unique_ptr<QDialog> dialog;
     QListView* list = nullptr;
-    const QScopeGuard unwatch([] { application().paintWatched = nullptr; });
+    const QScopeGuard unwatch([] {
+        application().paintWatched = nullptr;
+        application().recording = false;
+    });
+    application().durationsMs.clear();
+    application().recording = true;
     QElapsedTimer clock;
     clock.start();
     const qint64 ns = timeUntilPainted(
@@ -172,7 +185,13 @@ double bareListMs(int fixtures)
             dialog->show();
         },
         [&] { return list; }, fixtures);
-    return ns < 0 ? -1 : milliseconds(ns);
+    const std::vector<double>& events = application().durationsMs;
+    BareList bare;
+    if (ns >= 0)
+        bare.ms = milliseconds(ns);
+    if (!events.empty())
+        bare.eventMaxMs = *std::max_element(events.begin(), events.end());
+    return bare;
 }
 
 template<typename Work>
@@ -203,8 +222,8 @@ void BM_DialogLoad(benchmark::State& state)
 
     for (auto _ : state) {
         // The first opening of any window pays for fonts and styles.
-        bareListMs(names.size());
-        const double bareMs = bareListMs(names.size());
+        bareList(names.size());
+        const BareList bare = bareList(names.size());
 
         std::unique_ptr<FixtureManagerDialog> dialog;
         FixtureViewModel* model = nullptr;
@@ -230,7 +249,7 @@ void BM_DialogLoad(benchmark::State& state)
                                  [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                                      if (topLeft.row() == 0 && bottomRight.row() == rows - 1)
                                          namesIn = true;
-                                     else if (namesIn && topLeft.row() == bottomRight.row() && ++details == rows - 1)
+                                     else if (namesIn && (details += bottomRight.row() - topLeft.row() + 1) == rows - 1)
                                          lastDetailNs = clock.nsecsElapsed();
                                  });
             },
@@ -258,9 +277,10 @@ void BM_DialogLoad(benchmark::State& state)
         const double servicePerFixtureUs = microsecondsPerName(
             names, [&service](const QString& name) { benchmark::DoNotOptimize(service.getFixtureInfo(name)); });
 
-        state.counters["bare_ms"] = bareMs;
+        state.counters["bare_ms"] = bare.ms;
+        state.counters["bare_event_max_ms"] = bare.eventMaxMs;
         state.counters["dialog_ms"] = dialogMs;
-        state.counters["ratio"] = dialogMs / bareMs;
+        state.counters["ratio"] = dialogMs / bare.ms;
         state.counters["open_ms"] = milliseconds(openedNs);
         state.counters["dialog_us_per_fixture"] = dialogPerFixtureUs;
         state.counters["host_us_per_fixture"] = hostPerFixtureUs;

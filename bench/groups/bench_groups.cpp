@@ -141,8 +141,8 @@ void loadCompletely(FixtureViewModel& model, int fixtures)
         &model, &FixtureViewModel::dataChanged, [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
             if (topLeft.row() == 0 && bottomRight.row() == fixtures)
                 namesIn = true;
-            else if (namesIn && topLeft.row() == bottomRight.row())
-                ++detailsIn;
+            else if (namesIn)
+                detailsIn += bottomRight.row() - topLeft.row() + 1;
         });
     model.reload();
     while (detailsIn < fixtures)

@@ -34,13 +34,14 @@ class FixtureModelAsyncWorkerTest : public QObject
 private slots:
     void init();
     void cleanup();
-    void detailsArriveOneAtATimeInQueueOrder_data();
-    void detailsArriveOneAtATimeInQueueOrder();
+    void detailsArriveInQueueOrderOneRequestAtATime_data();
+    void detailsArriveInQueueOrderOneRequestAtATime();
     void secondListQueuesBehindTheFirst();
     void onlyTheLastListRequestIsReported_data();
     void onlyTheLastListRequestIsReported();
     void failingListIsReportedWithItsMessage();
     void destructionDuringRequestsKeepsTheServiceUntilTheyReturn();
+    void destructionDuringABatchAsksForNoFurtherFixture();
 
 private:
     std::shared_ptr<FakeFixtureService> service_;
@@ -58,45 +59,55 @@ void FixtureModelAsyncWorkerTest::cleanup()
     service_.reset();
 }
 
-void FixtureModelAsyncWorkerTest::detailsArriveOneAtATimeInQueueOrder_data()
+void FixtureModelAsyncWorkerTest::detailsArriveInQueueOrderOneRequestAtATime_data()
 {
     QTest::addColumn<QString>("failing");
-    QTest::addColumn<QStringList>("ready");
-    QTest::addColumn<QStringList>("failures");
-    QTest::newRow("all arrive") << QString() << QStringList { "a", "b", "c" } << QStringList();
+    QTest::addColumn<QStringList>("reports");
+    QTest::newRow("all arrive") << QString() << QStringList { "ready a", "ready b", "ready c" };
     QTest::newRow("the middle one fails")
-        << "b" << QStringList { "a", "c" }
-        << QStringList { "An error ocurred while retrieving informations about fixture \"b\".txt | b is gone" };
+        << "b"
+        << QStringList { "ready a",
+                         "failed An error ocurred while retrieving informations about fixture \"b\".txt | b is gone",
+                         "ready c" };
+    QTest::newRow("the first one fails")
+        << "a"
+        << QStringList { "failed An error ocurred while retrieving informations about fixture \"a\".txt | a is gone",
+                         "ready b", "ready c" };
 }
 
-void FixtureModelAsyncWorkerTest::detailsArriveOneAtATimeInQueueOrder()
+// However the requests fall into batches, the service is asked for one fixture
+// after the other, and records and failures are reported in the queue's order.
+void FixtureModelAsyncWorkerTest::detailsArriveInQueueOrderOneRequestAtATime()
 {
     QFETCH(QString, failing);
-    QFETCH(QStringList, ready);
-    QFETCH(QStringList, failures);
+    QFETCH(QStringList, reports);
     if (!failing.isEmpty())
         service_->fail(QStringLiteral("getFixtureInfo ") + failing, failing + QStringLiteral(" is gone"));
     service_->closeGate();
     FixtureModelAsyncWorker worker(service_);
-    QStringList arrived;
-    connect(&worker, &FixtureModelAsyncWorker::fixtureInfoReady, this, [&arrived](const Fixture& fixture) {
-        QCOMPARE(fixture.factoryId, QStringLiteral("F-") + fixture.name);
-        arrived << fixture.name;
+    QStringList reported;
+    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&reported](const QVector<Fixture>& fixtures) {
+        QVERIFY(!fixtures.isEmpty());
+        for (const Fixture& fixture : fixtures) {
+            QCOMPARE(fixture.factoryId, QStringLiteral("F-") + fixture.name);
+            reported << QStringLiteral("ready ") + fixture.name;
+        }
     });
-    const CaughtExceptions caught(&worker);
+    connect(&worker, &FixtureModelAsyncWorker::exceptionCaught, this,
+            [&reported](const std::exception& e, const QString& text) {
+                reported << QStringLiteral("failed ") + text + QStringLiteral(" | ") + QString::fromLocal8Bit(e.what());
+            });
 
     const QStringList names { "a", "b", "c" };
     worker.loadFixtureInfos(names);
-    // Each request starts only when the one before it has been reported.
     for (int i = 0; i < names.size(); ++i) {
         QTRY_COMPARE(service_->calls(), getFixtureInfoCalls(names.mid(0, i + 1)));
         service_->pass(QStringLiteral("getFixtureInfo ") + names.at(i));
-        QTRY_COMPARE(arrived.size() + caught.texts().size(), i + 1);
     }
+    QTRY_COMPARE(reported.size(), names.size());
     settle();
     QCOMPARE(service_->calls(), getFixtureInfoCalls(names));
-    QCOMPARE(arrived, ready);
-    QCOMPARE(caught.texts(), failures);
+    QCOMPARE(reported, reports);
 }
 
 void FixtureModelAsyncWorkerTest::secondListQueuesBehindTheFirst()
@@ -104,8 +115,10 @@ void FixtureModelAsyncWorkerTest::secondListQueuesBehindTheFirst()
     service_->closeGate();
     FixtureModelAsyncWorker worker(service_);
     QStringList arrived;
-    connect(&worker, &FixtureModelAsyncWorker::fixtureInfoReady, this,
-            [&arrived](const Fixture& fixture) { arrived << fixture.name; });
+    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&arrived](const QVector<Fixture>& fixtures) {
+        for (const Fixture& fixture : fixtures)
+            arrived << fixture.name;
+    });
 
     worker.loadFixtureInfos({ "a", "b" });
     QTRY_COMPARE(service_->calls(), getFixtureInfoCalls({ "a" }));
@@ -171,7 +184,7 @@ void FixtureModelAsyncWorkerTest::destructionDuringRequestsKeepsTheServiceUntilT
     const std::weak_ptr<FakeFixtureService> watched = service_;
     auto* worker = new FixtureModelAsyncWorker(service_);
     QSignalSpy loaded(worker, &FixtureModelAsyncWorker::fixtureListLoaded);
-    QSignalSpy ready(worker, &FixtureModelAsyncWorker::fixtureInfoReady);
+    QSignalSpy ready(worker, &FixtureModelAsyncWorker::fixtureInfosReady);
     const CaughtExceptions caught(worker);
 
     worker->loadFixtureList();
@@ -186,6 +199,27 @@ void FixtureModelAsyncWorkerTest::destructionDuringRequestsKeepsTheServiceUntilT
     QCOMPARE(watched.use_count(), 1L);
     QCOMPARE(service_->calls().size(), 2);
     QCOMPARE(loaded.count() + ready.count() + caught.texts().size(), 0);
+}
+
+void FixtureModelAsyncWorkerTest::destructionDuringABatchAsksForNoFurtherFixture()
+{
+    service_->closeGate();
+    auto* worker = new FixtureModelAsyncWorker(service_);
+    QSignalSpy ready(worker, &FixtureModelAsyncWorker::fixtureInfosReady);
+    const CaughtExceptions caught(worker);
+
+    worker->loadFixtureInfos({ "a", "b", "c" });
+    service_->pass(QStringLiteral("getFixtureInfo a"));
+    // Whether or not "a" ended a batch, "b" is asked for next.
+    QTRY_COMPARE(service_->calls(), getFixtureInfoCalls({ "a", "b" }));
+    const int reportedBefore = ready.count();
+    delete worker;
+    service_->openGate();
+    settle();
+
+    QCOMPARE(service_->calls(), getFixtureInfoCalls({ "a", "b" }));
+    QCOMPARE(ready.count(), reportedBefore);
+    QVERIFY(caught.texts().isEmpty());
 }
 
 QTEST_MAIN(FixtureModelAsyncWorkerTest)

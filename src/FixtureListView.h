@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QListView>
+
+// A list whose rows all keep one size, whatever their data: changed rows are
+// painted again, and the rows are laid out again only when rows come or go.
+// A plain list lays every row out again on each change of data, which makes
+// filling in a long list row by row cost time in the square of its length.
+class FixtureListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit FixtureListView(QWidget* parent = nullptr);
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QVector<int>& roles = QVector<int>()) override;
+};
