@@ -2,14 +2,23 @@
 
 #include "Diagnostics.h"
 #include "FixtureViewModel.h"
+#include "PoolTask.h"
 #include "XMLModelCreator.h"
 #include "xmldb.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+// A slice of a load puts groups into the tree for this long, so that the GUI
+// stays fluid while a large tree fills in.
+constexpr qint64 sliceNanoseconds = 8'000'000;
 
 std::string toLocal8Bit(const QString& text)
 {
@@ -89,23 +98,91 @@ FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* pa
                      QIcon(QStringLiteral(":/symbols/status_undefined")) }
 {
     trackTreeChanges();
+    connect(&loadWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
+            &FixtureGroupModel::onGroupsRead);
 }
 
 void FixtureGroupModel::readData()
 {
     try {
-        const std::shared_ptr<CXmlDB> db = CCncDB::create();
-        const CXmlDB::ElemList groups = xmldb::getGroups(db, "", "fixture");
+        const std::shared_ptr<QStandardItem> groups = readGroups();
+        const bool tookOver = std::exchange(loading_, false);
+        arriving_.reset();
         clear();
-        XMLModelCreator creator(invisibleRootItem(), db);
-        creator.traverseAll(groups, 2);
-        setColumnCount(3);
-        setHorizontalHeaderLabels({ tr("Name.txt"), tr("UUID.txt"), tr("Type.txt"), QString() });
+        while (groups->rowCount() > 0)
+            appendRow(groups->takeRow(0));
+        setHeaders();
         emitGroupsChanged();
+        if (tookOver)
+            emit loaded();
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
         throw;
     }
+}
+
+void FixtureGroupModel::load()
+{
+    XMLModelCreator::makeIcons();
+    loading_ = true;
+    arriving_.reset();
+    loadWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));
+}
+
+std::shared_ptr<QStandardItem> FixtureGroupModel::readGroups()
+{
+    const std::shared_ptr<CXmlDB> db = CCncDB::create();
+    auto root = std::make_shared<QStandardItem>();
+    XMLModelCreator creator(root.get(), db);
+    creator.traverseAll(xmldb::getGroups(db, "", "fixture"), 2);
+    return root;
+}
+
+void FixtureGroupModel::setHeaders()
+{
+    setColumnCount(3);
+    setHorizontalHeaderLabels({ tr("Name.txt"), tr("UUID.txt"), tr("Type.txt"), QString() });
+}
+
+void FixtureGroupModel::onGroupsRead()
+{
+    // readData has taken over.
+    if (!loading_)
+        return;
+    try {
+        arriving_ = loadWatcher_.result();
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
+        loading_ = false;
+        emit loadFailed(e);
+        emit loaded();
+        return;
+    }
+    clear();
+    insertSlice();
+}
+
+void FixtureGroupModel::insertSlice()
+{
+    // A newer load or readData has dropped the groups of this one.
+    if (!arriving_)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (arriving_->rowCount() > 0 && clock.nsecsElapsed() < sliceNanoseconds)
+        appendRow(arriving_->takeRow(0));
+    if (arriving_->rowCount() > 0) {
+        QTimer::singleShot(0, this, [this, groups = arriving_] {
+            if (groups == arriving_)
+                insertSlice();
+        });
+        return;
+    }
+    arriving_.reset();
+    loading_ = false;
+    setHeaders();
+    emitGroupsChanged();
+    emit loaded();
 }
 
 void FixtureGroupModel::insertGroup(const QString& name)

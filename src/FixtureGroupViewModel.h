@@ -2,12 +2,14 @@
 
 #include "CXmlDB.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QIcon>
 #include <QStandardItemModel>
 #include <QVector>
 
 #include <array>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -75,7 +77,18 @@ public:
     // The row's member pair in the local 8-bit encoding.
     static Member itemMember(const QModelIndex& index);
 
+    // Reads the tree in the background and puts its groups in a few at a time,
+    // each handful within a frame; loaded follows once all are in. A newer load,
+    // or readData, replaces one still under way.
+    void load();
+    // Whether the tree is all there: no load is under way.
+    bool isLoaded() const { return !loading_; }
+
 signals:
+    // A load has put in its last group, readData has taken its place, or it has
+    // failed after loadFailed.
+    void loaded();
+    void loadFailed(const std::exception& exception);
     // Emitted once per pass of the event loop after rows came, went or were
     // rearranged or a text changed; new status icons alone do not count.
     // Re-expanding, re-sorting and re-filtering the tree take time in
@@ -90,6 +103,13 @@ public slots:
     void updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo);
 
 private:
+    // The groups' rows under a root item of their own, apart from any model,
+    // so that they can be read in any thread.
+    static std::shared_ptr<QStandardItem> readGroups();
+    // The three columns with their titles.
+    void setHeaders();
+    void onGroupsRead();
+    void insertSlice();
     int addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
                   const QString& value) const;
     // Where the group stores the member of the row. The row's position is
@@ -109,5 +129,9 @@ private:
     // lookup after the rows or their texts changed.
     QHash<QString, QVector<QStandardItem*>> rowsById_;
     bool rowsByIdStale_ = true;
+    QFutureWatcher<std::shared_ptr<QStandardItem>> loadWatcher_;
+    // The groups of a load not yet put into the tree.
+    std::shared_ptr<QStandardItem> arriving_;
+    bool loading_ = false;
     bool treeChangePending_ = false;
 };

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -35,6 +36,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
@@ -82,11 +84,6 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
         failures.emplace_back(std::runtime_error(e.what()), tr("The fixtures could not be loaded..txt"));
     }
     groupModel = new FixtureGroupModel(fixtureModel, this);
-    try {
-        groupModel->readData();
-    } catch (const std::exception& e) {
-        failures.emplace_back(std::runtime_error(e.what()), tr("The fixture groups could not be loaded..txt"));
-    }
 
     setUpViews();
     setUpMappers();
@@ -107,6 +104,15 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
     ui->tabWidget->setCornerWidget(helpButton, Qt::TopRightCorner);
 
     connectSignals();
+
+    // The fixtures tab is usable at once; the group tree follows in the
+    // background and its tab says so until it is there.
+    groupsLoading = new QLabel(tr("Loading the fixture groups....txt"), ui->treeViewGroups->viewport());
+    groupsLoading->setObjectName(QStringLiteral("labelGroupsLoading"));
+    groupsLoading->setAlignment(Qt::AlignCenter);
+    auto* loadingLayout = new QVBoxLayout(ui->treeViewGroups->viewport());
+    loadingLayout->addWidget(groupsLoading);
+    groupModel->load();
 
     refreshGroupTree();
     onFixtureCurrentChanged(fixtureSelection->currentIndex(), QModelIndex());
@@ -291,10 +297,22 @@ void FixtureManagerDialog::connectSignals()
     // The group model announces changes of the tree at most once per pass of
     // the event loop, and not for new status icons, which neither filtering,
     // sorting nor the layout of the tree depend on.
+    // While the tree fills in, it is sorted, filtered and expanded once, when
+    // it is all there.
     connect(groupModel, &FixtureGroupModel::treeChanged, this, [this] {
+        if (!groupModel->isLoaded())
+            return;
         groupProxy->invalidate();
         refreshGroupTree();
     });
+    connect(groupModel, &FixtureGroupModel::loaded, this, [this] {
+        groupsLoading->hide();
+        // Groups put in one by one are not sorted in by the proxy.
+        groupProxy->sort(0, Qt::AscendingOrder);
+        refreshGroupTree();
+    });
+    connect(groupModel, &FixtureGroupModel::loadFailed, this,
+            [this](const std::exception& e) { showError(e, tr("The fixture groups could not be loaded..txt")); });
     connect(groupProxy, &FixtureGroupSortFilterProxyModel::filteringDone, this,
             &FixtureManagerDialog::refreshGroupTree);
     // Groups the user closes stay closed when the tree is rebuilt.
@@ -407,14 +425,16 @@ void FixtureManagerDialog::setWidgetEnabled(QWidget* widget, bool enabled)
 
 void FixtureManagerDialog::updateButtons()
 {
-    setWidgetEnabled(ui->pushButtonAddGroup, true);
+    // Groups are changed only on the whole tree.
+    const bool groupsLoaded = groupModel->isLoaded();
+    setWidgetEnabled(ui->pushButtonAddGroup, groupsLoaded);
     for (QWidget* widget :
          { ui->pushButtonAddToGroup, ui->pushButtonMoveDown, ui->pushButtonMoveUp, ui->pushButtonRemoveFromGroup,
            ui->pushButtonDeleteGroup, ui->pushButtonAddFilter, ui->pushButtonEditFilter, ui->pushButtonInspectFixture })
         setWidgetEnabled(widget, false);
 
     const QModelIndex current =
-        ui->treeViewGroups->selectionModel() ? ui->treeViewGroups->currentIndex() : QModelIndex();
+        ui->treeViewGroups->selectionModel() && groupsLoaded ? ui->treeViewGroups->currentIndex() : QModelIndex();
     const QModelIndex group = groupModel->topLevelIndex(current);
     if (current.isValid() && group.isValid()) {
         if (current.parent().isValid()) {
@@ -444,7 +464,7 @@ void FixtureManagerDialog::updateButtons()
     }
 
     const QModelIndex target = groupProxy->mapToSource(group);
-    const QModelIndexList candidates = groupCandidates();
+    const QModelIndexList candidates = groupsLoaded ? groupCandidates() : QModelIndexList();
     setWidgetEnabled(ui->pushButtonAddToGroup,
                      std::any_of(candidates.cbegin(), candidates.cend(), [this, &target](const QModelIndex& candidate) {
                          return groupModel->canAddToGroup(candidate, target);
@@ -605,11 +625,9 @@ void FixtureManagerDialog::showHelp()
 void FixtureManagerDialog::reloadAll()
 {
     detailsMapper->setCurrentIndex(0);
-    try {
-        groupModel->readData();
-    } catch (const std::exception& e) {
-        showError(e, tr("The fixture groups could not be loaded..txt"));
-    }
+    groupsLoading->show();
+    groupModel->load();
+    updateButtons();
     try {
         fixtureModel->reload();
     } catch (const std::exception& e) {
@@ -946,8 +964,9 @@ bool FixtureManagerDialog::handleDropOnTree(QEvent* event)
         return false;
     auto* drop = static_cast<QDropEvent*>(event);
     const QString mimeType = FixtureSortFilterProxyModel::uuidsMimeType();
-    // The same right as the add-to-group button.
-    if (!drop->mimeData()->hasFormat(mimeType) || !UserControl::instance().isGranted(UserControl::EditGroup)) {
+    // The same right as the add-to-group button, and the whole tree.
+    if (!drop->mimeData()->hasFormat(mimeType) || !UserControl::instance().isGranted(UserControl::EditGroup)
+        || !groupModel->isLoaded()) {
         drop->ignore();
         return true;
     }

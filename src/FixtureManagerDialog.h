@@ -20,6 +20,7 @@ class FixtureViewModel;
 class QAbstractItemView;
 class QDataWidgetMapper;
 class QItemSelectionModel;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -155,4 +156,6 @@ private:
     QString picturePath;
     int pictureRequest = 0;
     QSize pictureReducedTo;
+    // Shown over the group tree until it has been read.
+    QLabel* groupsLoading = nullptr;
 };

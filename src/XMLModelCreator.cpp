@@ -4,6 +4,7 @@
 #include "xmldb.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QStandardItem>
 
@@ -32,6 +33,11 @@ QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QIcon& icon)
 }
 
 const QString groupIcon = QStringLiteral(":/images/fixture_group");
+const QString filterIcon = QStringLiteral(":/symbols/filter");
+const QString activeIcon = QStringLiteral(":/symbols/status_active");
+const QString inactiveIcon = QStringLiteral(":/symbols/status_inactive");
+const QString brokenIcon = QStringLiteral(":/symbols/status_broken");
+const QString undefinedIcon = QStringLiteral(":/symbols/status_undefined");
 
 } // namespace
 
@@ -44,12 +50,12 @@ QIcon StandardItemModelCreator::statusIcon(const CCncDB_Elem::fixture::Ptr& fixt
     using Status = CCncDB_Elem::mixin::MachineComponent;
     const std::string status = fixture->getStatus();
     if (status == Status::status_active())
-        return resourceIcon(QStringLiteral(":/symbols/status_active"));
+        return resourceIcon(activeIcon);
     if (status == Status::status_inactive())
-        return resourceIcon(QStringLiteral(":/symbols/status_inactive"));
+        return resourceIcon(inactiveIcon);
     if (status == Status::status_broken())
-        return resourceIcon(QStringLiteral(":/symbols/status_broken"));
-    return resourceIcon(QStringLiteral(":/symbols/status_undefined"));
+        return resourceIcon(brokenIcon);
+    return resourceIcon(undefinedIcon);
 }
 
 QString StandardItemModelCreator::filterText(const CXmlDB::Member& member)
@@ -101,6 +107,8 @@ QIcon StandardItemModelCreator::resourceIcon(const QString& path)
     // the 800 x 800 group picture, and a tree has thousands of rows; the icons
     // are kept for the module's life.
     static QHash<QString, QIcon> icons;
+    static QMutex lock;
+    const QMutexLocker locker(&lock);
     auto icon = icons.find(path);
     if (icon == icons.end())
         icon = icons.insert(path, QIcon(path));
@@ -114,12 +122,18 @@ XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> da
     pushParent(root);
 }
 
+void XMLModelCreator::makeIcons()
+{
+    for (const QString& path : { groupIcon, filterIcon, activeIcon, inactiveIcon, brokenIcon, undefinedIcon })
+        resourceIcon(path);
+}
+
 void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
     QList<QStandardItem*> row;
     if (key != "id") {
         QStandardItem* filter = readOnlyItem(filterText({ key, value }));
-        filter->setIcon(resourceIcon(QStringLiteral(":/symbols/filter")));
+        filter->setIcon(resourceIcon(filterIcon));
         filter->setData(fromLocal8Bit(key), MemberKeyRole);
         filter->setData(fromLocal8Bit(value), MemberValueRole);
         row = { filter, readOnlyItem(QString()), readOnlyItem(QStringLiteral("filter")) };

@@ -63,6 +63,10 @@ class XMLModelCreator final : public StandardItemModelCreator
 public:
     XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database);
 
+    // Makes the icons of the rows. Icons are made in the GUI thread; once they
+    // are, rows can be built in any thread, apart from any model.
+    static void makeIcons();
+
 private:
     void visitMember(std::string key, std::string value, int index) override;
     // The element with the id, or nullptr when there is none.

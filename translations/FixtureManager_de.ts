@@ -417,6 +417,10 @@ Zum Auswählen hier klicken.</translation>
         <source>picture too large.txt</source>
         <translation>Bild zu groß</translation>
     </message>
+    <message>
+        <source>Loading the fixture groups....txt</source>
+        <translation>Die Vorrichtungsgruppen werden geladen...</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -417,6 +417,10 @@ Click this button to select an image.</translation>
         <source>picture too large.txt</source>
         <translation>picture too large</translation>
     </message>
+    <message>
+        <source>Loading the fixture groups....txt</source>
+        <translation>Loading the fixture groups...</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

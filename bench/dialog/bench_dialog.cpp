@@ -327,10 +327,11 @@ void BM_GroupOperations(benchmark::State& state)
     auto* search = dialog.findChild<QLineEdit*>(QStringLiteral("lineEditSearch"));
     dialog.findChild<QTabWidget*>(QStringLiteral("tabWidget"))
         ->setCurrentWidget(dialog.findChild<QWidget*>(QStringLiteral("tabFixtureGroups")));
-    // The first fixtures' details (with their uuids) arrive first; the rest may go on loading.
+    // The first fixtures' details (with their uuids) arrive first; the rest may go on loading. The
+    // group tree is read in the background.
     constexpr int kCandidates = 40;
     if (!runUntil([&] {
-            return fixtures->rowCount() > kCandidates
+            return groups->isLoaded() && fixtures->rowCount() > kCandidates
                 && !fixtures->fixture(fixtures->index(kCandidates, 0)).uuid.isEmpty();
         })) {
         state.SkipWithError("the fixtures did not arrive");

@@ -3,7 +3,8 @@
 // tree, measured in the same run: fetching the groups (getGroups) and every member of each
 // (getById), as the tree's rows need them ("db_ms").
 //
-//   BM_ReadData               the whole tree, with the search proxy settled
+//   BM_ReadData               the whole tree, with the search proxy settled; also against building
+//                             the same tree as bare QStandardItems from the same reads ("bare_ms")
 //   BM_ReloadGroup            one group's row; also against fetching that one group
 //   BM_Search                 a search text applied to the proxy (members, group names)
 //   BM_UpdateFixtureItem      the status icons of every fixture once, each changed; the time per
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QThreadPool>
 #include <QTreeView>
 
@@ -84,6 +86,34 @@ double databaseMs()
         });
     }
     return measured[file];
+}
+
+// The same tree as bare QStandardItems in a model of their own, from the same database reads:
+// three items per row, groups with their members below.
+double bareTreeMs()
+{
+    const auto row = [](const std::string& name, const std::string& id, const std::string& type) {
+        return QList<QStandardItem*> { new QStandardItem(QString::fromStdString(name)),
+                                       new QStandardItem(QString::fromStdString(id)),
+                                       new QStandardItem(QString::fromStdString(type)) };
+    };
+    return bestOfFive([&row] {
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        QStandardItemModel model;
+        for (const CXmlDB::Elem::Ptr& group : xmldb::getGroups(db, "", "fixture")) {
+            const QList<QStandardItem*> groupRow = row(group->getName(), group->getId(), group->getTypeId());
+            for (const CXmlDB::Member& member : xmldb::toGroup(group)->getMembers()) {
+                if (member.first != "id") {
+                    groupRow.constFirst()->appendRow(row(member.first + " = " + member.second, "", "filter"));
+                    continue;
+                }
+                const CXmlDB::Elem::Ptr element = xmldb::getById(db, member.second);
+                groupRow.constFirst()->appendRow(row(element->getName(), element->getId(), element->getTypeId()));
+            }
+            model.appendRow(groupRow);
+        }
+        return model.rowCount();
+    });
 }
 
 void reportRatio(benchmark::State& state, double millisecondsPerIteration)
@@ -185,6 +215,9 @@ void BM_ReadData(benchmark::State& state)
     }
     state.counters["rows"] = tree.model.rowCount();
     reportRatio(state, perIteration(state, totalMs));
+    const double bareMs = bareTreeMs();
+    state.counters["bare_ms"] = bareMs;
+    state.counters["ratio_to_bare"] = perIteration(state, totalMs) / bareMs;
 }
 BENCHMARK(BM_ReadData)->ArgName("fixtures")->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -1,6 +1,7 @@
 #include "CCncDB.h"
 #include "ElidingLabel.h"
 #include "FixtureCommands.h"
+#include "FixtureGroupViewModel.h"
 #include "FixtureManager.h"
 #include "FixtureManagerDialog.h"
 #include "FixtureViewModel.h"
@@ -204,10 +205,12 @@ public:
     QString text(const char* label) const { return get<QLabel>(label)->text(); }
     QPushButton* button(const char* name) const { return get<QPushButton>(name); }
 
-    // Every fixture's details have arrived.
+    // Every fixture's details have arrived, and the group tree is there.
     bool settled(int fixtureCount) const
     {
-        if (fixtures()->rowCount() != fixtureCount + 1)
+        const auto* tree = qobject_cast<QSortFilterProxyModel*>(get<QTreeView>("treeViewGroups")->model());
+        if (fixtures()->rowCount() != fixtureCount + 1
+            || !qobject_cast<FixtureGroupModel*>(tree->sourceModel())->isLoaded())
             return false;
         for (int row = 1; row <= fixtureCount; ++row) {
             if (fixtures()->index(row, FixtureViewModel::UuidColumn).data().toString().isEmpty())
@@ -276,6 +279,7 @@ private slots:
     void gatesByPermission();
     void groupButtonRules_data();
     void groupButtonRules();
+    void groupTreeArrivesInTheBackground();
     void groupsTabAsksAutomaticUserForPassword();
     void loadsAndUnloads();
     void deleteMovesTheSelection_data();
@@ -672,6 +676,29 @@ void FixtureManagerDialogTest::groupButtonRules()
             states << QLatin1String(name);
     }
     QCOMPARE(states.join(QLatin1Char(' ')), enabled);
+}
+
+// The fixtures are there at once; the group tree is read in the background, and
+// groups cannot be changed until all of it is there.
+void FixtureManagerDialogTest::groupTreeArrivesInTheBackground()
+{
+    Dialog d;
+    auto* tree = d.get<QTreeView>("treeViewGroups");
+    const auto state = [&] {
+        return QStringList { QString::number(tree->model()->rowCount()),
+                             d.get<QLabel>("labelGroupsLoading")->isVisibleTo(&d.dialog) ? "loading" : "loaded",
+                             d.button("pushButtonAddGroup")->isEnabled() ? "AddGroup" : "-" }
+            .join(QLatin1Char(' '));
+    };
+    d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    QCOMPARE(state(), QStringLiteral("0 loading -"));
+    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+
+    // Reloading keeps the old tree until the new one is read.
+    d.dialog.reloadAll();
+    QCOMPARE(state(), QStringLiteral("2 loading -"));
+    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("First"));
 }
 
 void FixtureManagerDialogTest::groupsTabAsksAutomaticUserForPassword()

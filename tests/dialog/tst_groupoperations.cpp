@@ -166,6 +166,9 @@ void GroupOperationsTest::openDialog()
                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModel* fixtures = widget<QListView>("listViewAvailableFixtures2")->model();
     const int count = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
+    const auto* groups =
+        qobject_cast<FixtureGroupModel*>(qobject_cast<QSortFilterProxyModel*>(tree()->model())->sourceModel());
+    QTRY_VERIFY(groups->isLoaded());
     // The candidates need their uuids, which come with the details.
     QVERIFY(QTest::qWaitFor([&] {
         if (fixtures->rowCount() != count)
