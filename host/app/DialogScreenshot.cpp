@@ -45,6 +45,12 @@ void DialogScreenshot::poll()
     }
     if (!dialog || *detailRuns_ < fixtures_ || QThreadPool::globalInstance()->activeThreadCount() > 0)
         return;
+    // The answers reach the lists a pass of the event loop later, and the group
+    // tree fills in over several passes.
+    const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listViewAvailableFixtures"));
+    const auto* groupsLoading = dialog->findChild<QWidget*>(QStringLiteral("labelGroupsLoading"));
+    if ((list && list->model()->rowCount() < fixtures_) || (groupsLoading && groupsLoading->isVisibleTo(dialog)))
+        return;
     timer_.stop();
     written_ = takePictures(dialog);
     dialog->reject();
