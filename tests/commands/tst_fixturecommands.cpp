@@ -390,7 +390,7 @@ void FixtureCommandsTest::writingBackWhatWasReadChangesNothing()
     QFETCH(QString, imagePath);
     QFETCH(QString, status);
     xmldb::FixtureData data = fixtureData("Clamp C");
-    data.imagePath = imagePath.arg(database_->folder()).toStdString();
+    data.imagePath = imagePath.replace(QLatin1String("%1"), database_->folder()).toStdString();
     data.status = status.toStdString();
     database_->addFixture(data);
     const QByteArray before = database_->fileContent();
@@ -437,9 +437,10 @@ void FixtureCommandsTest::newPictureInTheUserFolderIsStoredRelatively()
     QFETCH(QString, stored);
     CQuintaskExec set("SET FIXTURE INFO");
     set.SetParameterAlgEx("NAME", "Clamp A");
-    set.SetParameterAlgEx("IMAGE_PATH", written.arg(database_->folder()).toUtf8().constData());
+    set.SetParameterAlgEx("IMAGE_PATH", written.replace(QLatin1String("%1"), database_->folder()).toUtf8().constData());
     QCOMPARE(runCommand(set), QString());
-    QCOMPARE(QString::fromStdString(database_->fixture("Clamp A").imagePath), stored.arg(database_->folder()));
+    QCOMPARE(QString::fromStdString(database_->fixture("Clamp A").imagePath),
+             stored.replace(QLatin1String("%1"), database_->folder()));
 }
 
 void FixtureCommandsTest::loadAndUnload()
