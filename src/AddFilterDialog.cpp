@@ -1,6 +1,7 @@
 #include "AddFilterDialog.h"
 
 #include "CCncDB.h"
+#include "PoolTask.h"
 #include "ui_AddFilterDialog.h"
 #include "xmldb.h"
 
@@ -15,13 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// What a filter selects: the names of the elements, each once and sorted, or
-// the database's message when the query does not run.
-struct AddFilterDialog::Preview
-{
-    QStringList names;
-    QString error;
-};
+#include <utility>
 
 namespace {
 
@@ -90,9 +85,15 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     previewError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     previewError_->setStyleSheet(QStringLiteral("color : red;"));
     previewError_->hide();
+    previewWorking_ = new QLabel(tr("Looking for the elements of the filter....txt"), results);
+    previewWorking_->setObjectName(QStringLiteral("labelPreviewWorking"));
+    previewWorking_->setAlignment(Qt::AlignCenter);
+    previewWorking_->hide();
     auto* layout = new QVBoxLayout(results);
     layout->addWidget(previewError_);
+    layout->addWidget(previewWorking_);
     layout->addStretch();
+    connect(&previewWatcher_, &QFutureWatcher<Preview>::finished, this, &AddFilterDialog::onPreviewFinished);
 
     setFilter(filter);
 }
@@ -127,17 +128,21 @@ void AddFilterDialog::accept()
     // Ident numbers and names are quoted into their query, which always runs;
     // a query text of the user's own may not.
     const CXmlDB::Member current = filter();
-    if (current.first == "xquery") {
-        const Preview preview = runQuery(current.second);
-        showPreview(preview);
-        if (!preview.error.isEmpty()) {
-            QMessageBox::warning(this, tr("Invalid query.txt"),
-                                 tr("The query cannot be run, so the filter cannot be saved..txt")
-                                     + QStringLiteral("\n\n") + preview.error);
-            return;
-        }
+    if (current.first != "xquery") {
+        QDialog::accept();
+        return;
     }
-    QDialog::accept();
+    acceptWhenChecked_ = true;
+    const std::optional<std::string>& latest = waitingQuery_ ? waitingQuery_ : runningQuery_;
+    if (latest != current.second)
+        requestPreview(current.second);
+}
+
+void AddFilterDialog::done(int result)
+{
+    acceptWhenChecked_ = false;
+    waitingQuery_.reset();
+    QDialog::done(result);
 }
 
 bool AddFilterDialog::eventFilter(QObject* watched, QEvent* event)
@@ -188,7 +193,52 @@ void AddFilterDialog::previewFilter()
     const std::string query = xmldb::filterQuery(current.first, current.second);
     if (query.empty())
         return;
-    showPreview(runQuery(query));
+    requestPreview(query);
+}
+
+void AddFilterDialog::requestPreview(const std::string& query)
+{
+    ui_->listWidget_FilterPreview->clear();
+    previewError_->hide();
+    previewWorking_->show();
+    waitingQuery_ = query;
+    if (!runningQuery_)
+        runWaitingPreview();
+}
+
+void AddFilterDialog::runWaitingPreview()
+{
+    runningQuery_ = std::exchange(waitingQuery_, std::nullopt);
+    previewWatcher_.setFuture(runInPool([query = *runningQuery_] { return runQuery(query); }));
+}
+
+void AddFilterDialog::onPreviewFinished()
+{
+    // runQuery answers the database's failures itself; only a throw of no std::exception gets here.
+    Preview preview;
+    try {
+        preview = previewWatcher_.result();
+    } catch (const std::exception& e) {
+        preview.error = QString::fromUtf8(e.what());
+    }
+    const std::string checked = *std::exchange(runningQuery_, std::nullopt);
+    // A newer request replaces this one.
+    if (waitingQuery_) {
+        runWaitingPreview();
+        return;
+    }
+    previewWorking_->hide();
+    showPreview(preview);
+    // Only the text that was checked may be accepted.
+    if (!std::exchange(acceptWhenChecked_, false) || filter() != CXmlDB::Member("xquery", checked))
+        return;
+    if (!preview.error.isEmpty()) {
+        QMessageBox::warning(this, tr("Invalid query.txt"),
+                             tr("The query cannot be run, so the filter cannot be saved..txt") + QStringLiteral("\n\n")
+                                 + preview.error);
+        return;
+    }
+    QDialog::accept();
 }
 
 void AddFilterDialog::showPreview(const Preview& preview)

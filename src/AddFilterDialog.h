@@ -3,9 +3,12 @@
 #include "CXmlDB.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCompleter;
 class QLabel;
@@ -17,7 +20,9 @@ class AddFilterDialog;
 
 // Defines a new filter member of a fixture group, or edits one: by ident
 // number, by name or by an XQuery text. The dialog previews which elements the
-// filter selects, and refuses a query that the database cannot run.
+// filter selects, and refuses a query that the database cannot run. Queries
+// run in the thread pool: the dialog stays usable meanwhile, and only the
+// answer to the latest request is shown.
 class AddFilterDialog : public QDialog
 {
     Q_OBJECT
@@ -35,18 +40,34 @@ public:
     void setNameProposals(const QStringList& names);
     void setIdentNumberProposals(const QStringList& identNumbers);
 
-    // Closes the dialog only with a query that runs; otherwise says why.
+    // Closes the dialog only with a query that runs; otherwise says why. The
+    // query is checked in the background; the dialog closes when the check of
+    // the text it still holds has succeeded.
     void accept() override;
+    // A closed dialog takes no answer that is still on its way.
+    void done(int result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Preview;
+    // What a filter selects: the names of the elements, each once and sorted,
+    // or the database's message when the query does not run.
+    struct Preview
+    {
+        QStringList names;
+        QString error;
+    };
+
     static Preview runQuery(const std::string& query);
 
     void setFilter(const CXmlDB::Member& filter);
     void previewFilter();
+    // Runs the query in the pool; a request made while another runs waits for
+    // it and replaces any that waits already, so the pool holds at most one.
+    void requestPreview(const std::string& query);
+    void runWaitingPreview();
+    void onPreviewFinished();
     void showPreview(const Preview& preview);
     void offer(QCompleter*& completer, QLineEdit* field, const QStringList& list);
     // A click outside an open completion list goes to the button under it, as
@@ -59,6 +80,12 @@ private:
     QCompleter* nameCompleter_ = nullptr;
     QCompleter* identNumberCompleter_ = nullptr;
     QLabel* previewError_ = nullptr;
+    QLabel* previewWorking_ = nullptr;
+    QFutureWatcher<Preview> previewWatcher_;
+    std::optional<std::string> runningQuery_;
+    std::optional<std::string> waitingQuery_;
+    // OK was pressed: the check of the running or waiting query decides.
+    bool acceptWhenChecked_ = false;
     // The query field holds the template until it first gets the focus.
     bool selectTemplateOnFocus_ = false;
 };

@@ -55,6 +55,10 @@
         <source>Edit filter.txt</source>
         <translation>Filter bearbeiten</translation>
     </message>
+    <message>
+        <source>Looking for the elements of the filter....txt</source>
+        <translation>Die Elemente des Filters werden gesucht...</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

@@ -55,6 +55,10 @@
         <source>Edit filter.txt</source>
         <translation>Edit filter</translation>
     </message>
+    <message>
+        <source>Looking for the elements of the filter....txt</source>
+        <translation>Looking for the elements of the filter...</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

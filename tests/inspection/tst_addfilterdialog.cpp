@@ -3,7 +3,6 @@
 #include "ModalAnswerer.h"
 #include "Quinteluser.h"
 #include "Translations.h"
-#include "WindowHandler.h"
 
 #include <QCompleter>
 #include <QLabel>
@@ -12,12 +11,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStringListModel>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
 const QString defaultQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Additional criteria.txt*/]");
+const QString malformedQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture'\n  and mdb:name = ]");
+// Runs until the time limit stops it.
+const QString endlessQuery = QStringLiteral("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i) = 0]");
 
 template<typename Widget>
 Widget* child(const AddFilterDialog& dialog, const char* name)
@@ -60,6 +66,20 @@ QString filterText(const CXmlDB::Member& filter)
     return QString::fromStdString(filter.first) + QLatin1Char('|') + QString::fromStdString(filter.second);
 }
 
+// Shown while a query runs.
+QLabel* working(const AddFilterDialog& dialog)
+{
+    return child<QLabel>(dialog, "labelPreviewWorking");
+}
+
+// The query time limit for one test.
+auto limitQueryTime(int milliseconds)
+{
+    const int previous = CCncDB::queryTimeLimit();
+    CCncDB::setQueryTimeLimit(milliseconds);
+    return qScopeGuard([previous] { CCncDB::setQueryTimeLimit(previous); });
+}
+
 QStringList listed(const AddFilterDialog& dialog)
 {
     QStringList names;
@@ -86,7 +106,12 @@ private slots:
     void proposals();
     void preview_data();
     void preview();
-    void malformedQueryIsShownAndRefused();
+    void malformedQueryShowsTheDatabasesWords();
+    void okWaitsForTheCheck_data();
+    void okWaitsForTheCheck();
+    void newerPreviewReplacesTheOlder();
+    void closingDuringAQuery_data();
+    void closingDuringAQuery();
     void templateGivesWayToTheFirstInput_data();
     void templateGivesWayToTheFirstInput();
     void enterPicksTheCompletionThenAccepts();
@@ -268,47 +293,125 @@ void AddFilterDialogTest::preview()
     const ModalAnswerer answerer;
 
     child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
-    QCoreApplication::processEvents();
+    // Only the empty query runs nothing; any other clears the list and says that it works.
+    const bool runs = listed != QStringList { "earlier result" };
+    QCOMPARE(working(dialog)->isHidden(), !runs);
+    if (runs)
+        QCOMPARE(::listed(dialog), QStringList());
 
+    QTRY_VERIFY(working(dialog)->isHidden());
     QCOMPARE(::listed(dialog), listed);
     QCOMPARE(answerer.boxes().size(), 0);
 }
 
-void AddFilterDialogTest::malformedQueryIsShownAndRefused()
+void AddFilterDialogTest::malformedQueryShowsTheDatabasesWords()
 {
-    const QString malformed = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture'\n  and mdb:name = ]");
-    AddFilterDialog dialog(nullptr, { "xquery", malformed.toStdString() });
-    auto* list = child<QListWidget>(dialog, "listWidget_FilterPreview");
-    auto* query = child<QPlainTextEdit>(dialog, "textEdit_Query");
-    auto* ok = child<QPushButton>(dialog, "pushButton_OK");
-
+    const AddFilterDialog dialog(nullptr, { "xquery", malformedQuery.toStdString() });
     auto* error = child<QLabel>(dialog, "labelPreviewError");
-    list->addItem(QStringLiteral("earlier result"));
+    child<QListWidget>(dialog, "listWidget_FilterPreview")->addItem(QStringLiteral("earlier result"));
 
     child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
-    QCOMPARE(list->count(), 0);
-    QVERIFY(error->isVisibleTo(&dialog));
+    QTRY_VERIFY(error->isVisibleTo(&dialog));
+    QVERIFY(working(dialog)->isHidden());
+    QCOMPARE(listed(dialog), QStringList());
     const QString message = error->text();
     // The database's own words, with the place of the fault.
     QVERIFY2(message.contains(QStringLiteral("(line 2, column")), qPrintable(message));
+}
 
-    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
-    bool refused = false;
-    QTimer::singleShot(0, &dialog, [&] {
-        ok->click();
-        refused = dialog.isVisible();
-        query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:name = 'ABC']"));
-        ok->click();
+void AddFilterDialogTest::okWaitsForTheCheck_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("query that runs") << "$qdoc//mdb:Element[mdb:name = 'ABC']" << QString();
+    QTest::newRow("malformed query") << malformedQuery << "(line 2, column";
+    QTest::newRow("query that is too slow") << endlessQuery << "The query is too slow";
+}
+
+void AddFilterDialogTest::okWaitsForTheCheck()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, refusal);
+    const auto limit = limitQueryTime(300);
+    AddFilterDialog dialog(nullptr, { "xquery", query.toStdString() });
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    const ModalAnswerer answerer;
+
+    child<QPushButton>(dialog, "pushButton_OK")->click();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!working(dialog)->isHidden());
+
+    QTRY_VERIFY(working(dialog)->isHidden());
+    if (refusal.isEmpty()) {
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(listed(dialog), QStringList { "ABC" });
+        QCOMPARE(answerer.boxes().size(), 0);
+        return;
+    }
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(answerer.boxes().size(), 1);
+    const ModalAnswerer::Box box = answerer.boxes().constFirst();
+    QCOMPARE(box.title, QStringLiteral("Invalid query.txt"));
+    const QString reason = child<QLabel>(dialog, "labelPreviewError")->text();
+    QVERIFY2(reason.contains(refusal), qPrintable(reason));
+    QCOMPARE(box.text, "The query cannot be run, so the filter cannot be saved..txt\n\n" + reason);
+}
+
+void AddFilterDialogTest::newerPreviewReplacesTheOlder()
+{
+    // The older query takes its time and finishes, but another name than the newer one's.
+    const auto limit = limitQueryTime(120000);
+    const QString slow =
+        QStringLiteral("$qdoc//mdb:Element[mdb:name='Alpha'][sum(for $i in 1 to 3000000 return $i) > 0]");
+    const AddFilterDialog dialog(nullptr, { "xquery", slow.toStdString() });
+    auto* list = child<QListWidget>(dialog, "listWidget_FilterPreview");
+    QStringList shown;
+    connect(list->model(), &QAbstractItemModel::rowsInserted, list, [&](const QModelIndex&, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            shown << list->item(row)->text();
     });
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QVERIFY(refused);
-    QCOMPARE(handler.seen(),
-             QStringList { QStringLiteral("Invalid query.txt | The query cannot be run, so the filter cannot be "
-                                          "saved..txt\n\n")
-                           + message });
-    QCOMPARE(filterText(dialog.filter()), QStringLiteral("xquery|$qdoc//mdb:Element[mdb:name = 'ABC']"));
-    QCOMPARE(listed(dialog), QStringList { "ABC" });
-    QVERIFY(!error->isVisibleTo(&dialog));
+    auto* preview = child<QPushButton>(dialog, "pushButton_PreviewFilterResults");
+
+    preview->click();
+    child<QRadioButton>(dialog, "radioButton_Name")->click();
+    child<QLineEdit>(dialog, "lineEdit_Name")->setText(QStringLiteral("ABC"));
+    preview->click();
+    QVERIFY(!working(dialog)->isHidden());
+
+    QTRY_VERIFY_WITH_TIMEOUT(working(dialog)->isHidden(), 120000);
+    QCOMPARE(shown, QStringList { "ABC" });
+    QVERIFY(child<QLabel>(dialog, "labelPreviewError")->isHidden());
+}
+
+void AddFilterDialogTest::closingDuringAQuery_data()
+{
+    QTest::addColumn<bool>("destroyed");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("destroyed") << true;
+}
+
+// The answer of a query that OK waits for reaches no closed dialog.
+void AddFilterDialogTest::closingDuringAQuery()
+{
+    QFETCH(bool, destroyed);
+    const auto limit = limitQueryTime(300);
+    auto dialog = std::make_unique<AddFilterDialog>(nullptr, CXmlDB::Member("xquery", endlessQuery.toStdString()));
+    const ModalAnswerer answerer;
+    child<QPushButton>(*dialog, "pushButton_OK")->click();
+    QVERIFY(!working(*dialog)->isHidden());
+
+    if (destroyed) {
+        dialog.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    } else {
+        child<QPushButton>(*dialog, "pushButton_Cancel")->click();
+        QTRY_VERIFY(working(*dialog)->isHidden());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(answerer.boxes().size(), 0);
 }
 
 void AddFilterDialogTest::templateGivesWayToTheFirstInput_data()
@@ -381,7 +484,7 @@ void AddFilterDialogTest::clickPastTheCompletionListPreviewsTheField()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* preview = child<QPushButton>(dialog, "pushButton_PreviewFilterResults");
     preview->click();
-    QCOMPARE(listed(dialog), QStringList { "ABC" });
+    QTRY_COMPARE(listed(dialog), QStringList { "ABC" });
 
     auto* field = child<QLineEdit>(dialog, "lineEdit_Name");
     field->setFocus();
@@ -393,7 +496,7 @@ void AddFilterDialogTest::clickPastTheCompletionListPreviewsTheField()
     // The click arrives as the window system delivers it, to the open list first.
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, preview->mapTo(&dialog, preview->rect().center()));
     QTRY_VERIFY(!popup->isVisible());
-    QCOMPARE(listed(dialog), QStringList { "Alpha" });
+    QTRY_COMPARE(listed(dialog), QStringList { "Alpha" });
 }
 
 void AddFilterDialogTest::okAndCancel_data()
@@ -426,6 +529,7 @@ void AddFilterDialogTest::textsAreTranslatedInTheirContext()
     QCOMPARE(child<QRadioButton>(dialog, "radioButton_Identno")->text(), QStringLiteral("Nach Identnummer filtern"));
     QCOMPARE(child<QPlainTextEdit>(dialog, "textEdit_Query")->toPlainText(),
              QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Weitere Kriterien*/]"));
+    QCOMPARE(working(dialog)->text(), QStringLiteral("Die Elemente des Filters werden gesucht..."));
 }
 
 QTEST_MAIN(AddFilterDialogTest)
