@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "FixtureViewModel.h"
 #include "PoolTask.h"
+#include "ResourceIcon.h"
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
@@ -92,10 +93,10 @@ QString cycleMessageFor(const QString& candidateId, const QString& groupId,
 FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent)
     : QStandardItemModel(parent)
     , fixtureModel_(fixtureModel)
-    , statusIcons_ { QIcon(QStringLiteral(":/symbols/status_active")),
-                     QIcon(QStringLiteral(":/symbols/status_inactive")),
-                     QIcon(QStringLiteral(":/symbols/status_broken")),
-                     QIcon(QStringLiteral(":/symbols/status_undefined")) }
+    , statusIcons_ { resourceIcon(QStringLiteral(":/symbols/status_active")),
+                     resourceIcon(QStringLiteral(":/symbols/status_inactive")),
+                     resourceIcon(QStringLiteral(":/symbols/status_broken")),
+                     resourceIcon(QStringLiteral(":/symbols/status_undefined")) }
 {
     trackTreeChanges();
     connect(&loadWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
@@ -123,7 +124,6 @@ void FixtureGroupModel::readData()
 
 void FixtureGroupModel::load()
 {
-    XMLModelCreator::makeIcons();
     loading_ = true;
     arriving_.reset();
     loadWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));
@@ -477,9 +477,14 @@ void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QM
         return;
     for (int row = indexFrom.row(); row <= indexTo.row(); ++row) {
         const Fixture fixture = fixtureModel_->fixture(fixtureModel_->index(row, 0));
+        // Without its details a row names no element the tree could show.
+        if (fixture.uuid.isEmpty())
+            continue;
         const QIcon& icon = statusIcons_.at(fixture.status >= 0 && fixture.status < 3 ? fixture.status : 3);
         for (QStandardItem* item : rowsWithId(fixture.uuid)) {
-            if (item->text() == fixture.name)
+            // Setting an icon announces a change even when it is the same one,
+            // and views answer each change with work of their own.
+            if (item->text() == fixture.name && item->icon().cacheKey() != icon.cacheKey())
                 item->setIcon(icon);
         }
     }

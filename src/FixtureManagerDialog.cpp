@@ -14,6 +14,7 @@
 #include "InspectionDialog.h"
 #include "PoolTask.h"
 #include "Quinteluser.h"
+#include "ResourceIcon.h"
 #include "Uad.h"
 #include "UserControl.h"
 
@@ -67,6 +68,7 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
 {
     UserControl::instance().setWindow(winId());
     ui->setupUi(this);
+    setUpIcons();
     // The rights may have changed since anybody last read them, and some of the
     // gated widgets keep the state they get here for the life of the dialog.
     UserControl::instance().refresh();
@@ -96,7 +98,7 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
 
     helpButton = new QPushButton(this);
     helpButton->setFlat(true);
-    helpButton->setIcon(QIcon(QStringLiteral(":/symbols/info")));
+    helpButton->setIcon(resourceIcon(QStringLiteral(":/symbols/info")));
     helpButton->setIconSize(QSize(40, 40));
     helpButton->setStyleSheet(QStringLiteral("margin-right : 1px;"));
     helpButton->setDefault(true);
@@ -146,6 +148,38 @@ void FixtureManagerDialog::gateWidgets()
         widgetPermissions.insert(widget, permission);
     for (const auto& gate : gates)
         setWidgetEnabled(gate.first, true);
+}
+
+void FixtureManagerDialog::setUpIcons()
+{
+    setWindowIcon(resourceIcon(QStringLiteral(":/icons/images/optask.ico")));
+    ui->tabWidget->setTabIcon(ui->tabWidget->indexOf(ui->tabFixtures),
+                              resourceIcon(QStringLiteral(":/images/fixture")));
+    ui->tabWidget->setTabIcon(ui->tabWidget->indexOf(ui->tabFixtureGroups),
+                              resourceIcon(QStringLiteral(":/images/fixture_group")));
+    const QString statusSymbols[] = { QStringLiteral(":/symbols/status_active"),
+                                      QStringLiteral(":/symbols/status_inactive"),
+                                      QStringLiteral(":/symbols/status_broken") };
+    for (int status = 0; status < 3; ++status)
+        ui->comboBoxStatus->setItemIcon(status, resourceIcon(statusSymbols[status]));
+    const std::pair<QAbstractButton*, const char*> buttons[] = {
+        { ui->pushButtonAddFixture, ":/images/fixture_add" },
+        { ui->pushButtonDeleteFixture, ":/images/fixture_delete" },
+        { ui->pushButtonLoadFixture, ":/images/fixture_load" },
+        { ui->pushButtonUnloadFixture, ":/images/fixture_unload" },
+        { ui->pushButtonCalibrateFixture, ":/symbols/calibrate" },
+        { ui->pushButtonInspectFixture, ":/images/fixture_inspect" },
+        { ui->pushButtonAddToGroup, ":/symbols/arrow_right" },
+        { ui->pushButtonRemoveFromGroup, ":/symbols/arrow_left_red" },
+        { ui->pushButtonAddGroup, ":/images/fixture_group_add" },
+        { ui->pushButtonDeleteGroup, ":/images/fixture_group_delete" },
+        { ui->pushButtonAddFilter, ":/symbols/filter_add" },
+        { ui->pushButtonEditFilter, ":/symbols/filter_edit" },
+        { ui->pushButtonMoveUp, ":/symbols/arrow_up" },
+        { ui->pushButtonMoveDown, ":/symbols/arrow_down" },
+    };
+    for (const auto& [button, path] : buttons)
+        button->setIcon(resourceIcon(QString::fromLatin1(path)));
 }
 
 void FixtureManagerDialog::setUpKeyboard()
@@ -834,7 +868,8 @@ void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const Q
 void FixtureManagerDialog::execStructureMenu(const QPoint& position, const std::function<void()>& inspect)
 {
     QMenu menu(this);
-    QAction* showStructure = menu.addAction(QIcon(QStringLiteral(":/symbols/inspect")), tr("Show item structure.txt"));
+    QAction* showStructure =
+        menu.addAction(resourceIcon(QStringLiteral(":/symbols/inspect")), tr("Show item structure.txt"));
     showStructure->setShortcut(QKeySequence());
     connect(showStructure, &QAction::triggered, this, inspect);
     menu.exec(position);

@@ -92,6 +92,9 @@ protected:
 private:
     void gateWidgets();
     // Insert, Delete and the names of the shortcuts in the tool tips.
+    // The form names no icons: each would be decoded whole while the dialog is
+    // built, and the pictures are drawn large.
+    void setUpIcons();
     void setUpKeyboard();
     void setUpViews();
     void setUpMappers();

@@ -5,6 +5,7 @@
 #include "FixtureManagerDialog.h"
 #include "InvokeFunction.h"
 #include "QuintelQt.h"
+#include "ResourceIcon.h"
 #include "UserControl.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ FixtureManagerOptask::~FixtureManagerOptask() = default;
 
 QIcon FixtureManagerOptask::icon()
 {
-    return QIcon(QStringLiteral(":/icons/images/optask.ico"));
+    return resourceIcon(QStringLiteral(":/icons/images/optask.ico"));
 }
 
 const char* FixtureManagerOptask::identifyName()

@@ -38,7 +38,13 @@ FixtureModelAsyncWorker::~FixtureModelAsyncWorker()
 
 void FixtureModelAsyncWorker::loadFixtureList()
 {
-    fixtureListWatcher_.setFuture(runInPool([service = fixtureManager_] { return service->listFixtures(); }));
+    // Sorting 10,000 names takes tens of milliseconds, which the GUI thread
+    // would otherwise spend in one event.
+    fixtureListWatcher_.setFuture(runInPool([service = fixtureManager_] {
+        QStringList names = service->listFixtures();
+        names.sort(Qt::CaseInsensitive);
+        return names;
+    }));
 }
 
 void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)

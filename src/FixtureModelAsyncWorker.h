@@ -42,6 +42,7 @@ public:
     void dropFixtureInfo(const QString& name);
 
 signals:
+    // The names come sorted as the lists show them.
     void fixtureListLoaded(const QStringList& fixtureNames);
     // Consecutive records in queue order; a failure between two fixtures is
     // reported between their batches.

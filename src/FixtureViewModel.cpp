@@ -327,13 +327,11 @@ void FixtureViewModel::setFixtureImage(const QModelIndex& modelIndex, const QStr
 
 void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
 {
-    QStringList sortedNames = fixtureNames;
     try {
         clearSilently();
-        sortedNames.sort(Qt::CaseInsensitive);
-        fixtures_.reserve(sortedNames.size() + 1);
-        rowsByName_.reserve(sortedNames.size() + 1);
-        for (const QString& name : qAsConst(sortedNames)) {
+        fixtures_.reserve(fixtureNames.size() + 1);
+        rowsByName_.reserve(fixtureNames.size() + 1);
+        for (const QString& name : fixtureNames) {
             Fixture nameOnly;
             nameOnly.name = name;
             appendFixture(nameOnly, false);
@@ -348,7 +346,7 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture list could not be updated.txt"));
     }
-    loader_.loadFixtureInfos(sortedNames);
+    loader_.loadFixtureInfos(fixtureNames);
 }
 
 void FixtureViewModel::onFixtureInfosReady(const QVector<Fixture>& fixtures)

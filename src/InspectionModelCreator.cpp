@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "EQuintelException.h"
+#include "ResourceIcon.h"
 
 #include <QDate>
 #include <QLocale>

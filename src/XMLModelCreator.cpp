@@ -1,10 +1,9 @@
 #include "XMLModelCreator.h"
 
 #include "Diagnostics.h"
+#include "ResourceIcon.h"
 #include "xmldb.h"
 
-#include <QHash>
-#include <QMutex>
 #include <QObject>
 #include <QStandardItem>
 
@@ -101,31 +100,11 @@ QStandardItem* StandardItemModelCreator::appendRow(const QList<QStandardItem*>& 
     return row.constFirst();
 }
 
-QIcon StandardItemModelCreator::resourceIcon(const QString& path)
-{
-    // Making an icon reads and identifies its file, which takes milliseconds for
-    // the 800 x 800 group picture, and a tree has thousands of rows; the icons
-    // are kept for the module's life.
-    static QHash<QString, QIcon> icons;
-    static QMutex lock;
-    const QMutexLocker locker(&lock);
-    auto icon = icons.find(path);
-    if (icon == icons.end())
-        icon = icons.insert(path, QIcon(path));
-    return icon.value();
-}
-
 XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database)
     : StandardItemModelCreator(std::move(database))
 {
     MASSERT(root != nullptr, "Invalid root item");
     pushParent(root);
-}
-
-void XMLModelCreator::makeIcons()
-{
-    for (const QString& path : { groupIcon, filterIcon, activeIcon, inactiveIcon, brokenIcon, undefinedIcon })
-        resourceIcon(path);
 }
 
 void XMLModelCreator::visitMember(std::string key, std::string value, int index)

@@ -45,9 +45,6 @@ protected:
     // returned; pushing that nullptr keeps the stack balanced.
     QStandardItem* appendRow(const QList<QStandardItem*>& row);
 
-    // The icon of a resource path, made once.
-    static QIcon resourceIcon(const QString& path);
-
 private:
     QList<QStandardItem*> parents_;
 };
@@ -62,10 +59,6 @@ class XMLModelCreator final : public StandardItemModelCreator
 {
 public:
     XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database);
-
-    // Makes the icons of the rows. Icons are made in the GUI thread; once they
-    // are, rows can be built in any thread, apart from any model.
-    static void makeIcons();
 
 private:
     void visitMember(std::string key, std::string value, int index) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ResourceIcon.h"
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
@@ -98,7 +99,7 @@ private:
     QHash<QString, QString> ids_; // tag -> id
 };
 
-// The resource name of one of the module's icons, found by comparing pictures.
+// The resource name of one of the module's icons; the module makes one icon per path.
 inline QString iconName(const QIcon& icon)
 {
     if (icon.isNull())
@@ -108,9 +109,8 @@ inline QString iconName(const QIcon& icon)
         QStringLiteral(":/symbols/status_active"), QStringLiteral(":/symbols/status_inactive"),
         QStringLiteral(":/symbols/status_broken"), QStringLiteral(":/symbols/status_undefined"),
     };
-    const QImage picture = icon.pixmap(32).toImage();
     for (const QString& path : known) {
-        if (QIcon(path).pixmap(32).toImage() == picture)
+        if (resourceIcon(path).cacheKey() == icon.cacheKey())
             return path.section(QLatin1Char('/'), -1);
     }
     return QStringLiteral("unknown icon");

@@ -1,5 +1,8 @@
 // The compiled-in artwork: every resource path the module asks for exists and
-// decodes into a usable picture, symbol or icon.
+// decodes into a usable picture, symbol or icon, and the module's icons paint
+// them at the size they are asked for.
+
+#include "ResourceIcon.h"
 
 #include <QFile>
 #include <QIcon>
@@ -22,6 +25,8 @@ private slots:
     void initTestCase();
     void resource_data();
     void resource();
+    void resourceIcon_data();
+    void resourceIcon();
 };
 
 void TestResources::initTestCase()
@@ -111,6 +116,46 @@ void TestResources::resource()
         break;
     }
     }
+}
+
+void TestResources::resourceIcon_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("painted");
+
+    QTest::newRow("picture, scaled down") << QStringLiteral(":/images/fixture_add") << 40 << 40;
+    QTest::newRow("symbol, scaled up") << QStringLiteral(":/symbols/filter") << 64 << 64;
+    QTest::newRow("icon, one of its sizes") << QStringLiteral(":/icons/images/optask.ico") << 32 << 32;
+    QTest::newRow("icon, between its sizes") << QStringLiteral(":/icons/images/optask.ico") << 20 << 20;
+    QTest::newRow("icon, above its largest") << QStringLiteral(":/icons/images/optask.ico") << 300 << 256;
+}
+
+void TestResources::resourceIcon()
+{
+    QFETCH(QString, path);
+    QFETCH(int, asked);
+    QFETCH(int, painted);
+
+    const QIcon icon = ::resourceIcon(path);
+    QCOMPARE(icon.cacheKey(), ::resourceIcon(path).cacheKey());
+    QCOMPARE(icon.actualSize(QSize(asked, asked)), QSize(painted, painted));
+
+    const QImage normal = icon.pixmap(asked).toImage();
+    QCOMPARE(normal.size(), QSize(painted, painted));
+    QVERIFY(hasVisiblePixel(normal));
+    // The picture is the file's own, decoded at that size, not some other picture.
+    // An icon file holds its own pictures of each size, so only the others compare.
+    if (!path.endsWith(QLatin1String(".ico"))) {
+        QImageReader reader(path);
+        reader.setScaledSize(QSize(painted, painted));
+        QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+
+    const QImage disabled = icon.pixmap(asked, QIcon::Disabled).toImage();
+    QCOMPARE(disabled.size(), normal.size());
+    QVERIFY2(disabled != normal, "the disabled icon looks like the enabled one");
 }
 
 QTEST_MAIN(TestResources)

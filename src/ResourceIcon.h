@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The icon of one of the module's pictures or symbols. The picture is decoded
+// when the icon is first painted, and only at the size it is painted at: the
+// pictures are drawn large, and decoding each of them whole when a dialog or a
+// tree is built would take most of the time the user waits for it. Icons of
+// the same path are one icon, so that comparing them is cheap. Making an icon
+// reads nothing, so rows can be built with icons in any thread.
+QIcon resourceIcon(const QString& path);
