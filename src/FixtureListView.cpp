@@ -10,6 +10,16 @@ void FixtureListView::dataChanged(const QModelIndex& topLeft, const QModelIndex&
 {
     // The list shows one column: a row changed in several columns is still
     // that one row, and a single row is repainted alone.
-    QAbstractItemView::dataChanged(topLeft.siblingAtColumn(modelColumn()), bottomRight.siblingAtColumn(modelColumn()),
-                                   roles);
+    const QModelIndex first = topLeft.siblingAtColumn(modelColumn());
+    const QModelIndex last = bottomRight.siblingAtColumn(modelColumn());
+    if (first == last || !first.isValid() || !last.isValid() || !isVisible()) {
+        QAbstractItemView::dataChanged(first, last, roles);
+        return;
+    }
+    // A plain view repaints all it shows for any range of rows. The rows of a
+    // range lie in one band, and only the part of it in sight is painted
+    // again: records arrive in batches far from the rows the user sees.
+    const QRect band = (visualRect(first) | visualRect(last)) & viewport()->rect();
+    if (!band.isEmpty())
+        viewport()->update(band);
 }

@@ -3,7 +3,8 @@
 #include <QListView>
 
 // A list whose rows all keep one size, whatever their data: changed rows are
-// painted again, and the rows are laid out again only when rows come or go.
+// painted again where they are in sight, and the rows are laid out again only
+// when rows come or go.
 // A plain list lays every row out again on each change of data, which makes
 // filling in a long list row by row cost time in the square of its length.
 class FixtureListView : public QListView
