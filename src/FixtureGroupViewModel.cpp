@@ -549,7 +549,16 @@ void FixtureGroupModel::trackTreeChanges()
     connect(this, &QAbstractItemModel::columnsAboutToBeMoved, this, reshaping);
     connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, reshaping);
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this, reshaping);
-    connect(this, &QAbstractItemModel::rowsInserted, this, reshaped);
+    // Rows come in slices while the tree loads, as details arrive: the index
+    // takes them in instead of being built again for each batch of details.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!rowsByIdStale_) {
+            QStandardItem* parentItem = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
+            for (int row = first; row <= last; ++row)
+                indexRow(parentItem, row);
+        }
+        scheduleTreeChanged();
+    });
     connect(this, &QAbstractItemModel::rowsRemoved, this, reshaped);
     connect(this, &QAbstractItemModel::rowsMoved, this, reshaped);
     connect(this, &QAbstractItemModel::columnsInserted, this, reshaped);
@@ -581,24 +590,25 @@ void FixtureGroupModel::scheduleTreeChanged()
         Qt::QueuedConnection);
 }
 
+void FixtureGroupModel::indexRow(QStandardItem* parent, int row)
+{
+    QStandardItem* first = parent->child(row, 0);
+    if (!first)
+        return;
+    const QStandardItem* idItem = parent->child(row, 1);
+    if (idItem && !idItem->text().isEmpty())
+        rowsById_[idItem->text()].append(first);
+    for (int child = 0; child < first->rowCount(); ++child)
+        indexRow(first, child);
+}
+
 const QVector<QStandardItem*>& FixtureGroupModel::rowsWithId(const QString& id)
 {
     if (rowsByIdStale_) {
         rowsById_.clear();
-        QVector<QStandardItem*> parents { invisibleRootItem() };
-        while (!parents.isEmpty()) {
-            QStandardItem* parent = parents.takeLast();
-            for (int row = 0; row < parent->rowCount(); ++row) {
-                QStandardItem* first = parent->child(row, 0);
-                const QStandardItem* idItem = parent->child(row, 1);
-                if (!first)
-                    continue;
-                if (idItem && !idItem->text().isEmpty())
-                    rowsById_[idItem->text()].append(first);
-                if (first->hasChildren())
-                    parents.append(first);
-            }
-        }
+        QStandardItem* root = invisibleRootItem();
+        for (int row = 0; row < root->rowCount(); ++row)
+            indexRow(root, row);
         rowsByIdStale_ = false;
     }
     static const QVector<QStandardItem*> none;

@@ -120,13 +120,16 @@ private:
     void trackTreeChanges();
     void scheduleTreeChanged();
     const QVector<QStandardItem*>& rowsWithId(const QString& id);
+    // Adds the row and the rows below it to the id index.
+    void indexRow(QStandardItem* parent, int row);
 
     FixtureViewModel* fixtureModel_;
     // By status code; the last one stands for every unknown code.
     std::array<QIcon, 4> statusIcons_;
     // The column-0 item of every row by the uuid in its column 1, so that a
-    // fixture's rows are found without walking the tree. Rebuilt on the first
-    // lookup after the rows or their texts changed.
+    // fixture's rows are found without walking the tree. Rows that come are
+    // added; it is rebuilt on the first lookup after rows went or moved or
+    // their texts changed.
     QHash<QString, QVector<QStandardItem*>> rowsById_;
     bool rowsByIdStale_ = true;
     QFutureWatcher<std::shared_ptr<QStandardItem>> loadWatcher_;

@@ -550,6 +550,13 @@ void FixtureGroupModelTest::statusIconsFollowTheFixtureList()
     expected = tree_;
     expected.icons.insert(QStringLiteral("Clamp 1"), QStringLiteral("status_broken"));
     QCOMPARE(treeLines(*model_, *db_), withJigGroup(expected(moved)));
+
+    // So are rows that come after a lookup, as they do while the tree loads.
+    QStandardItem* empty = model_->itemFromIndex(groupRow(*model_, "Empty"));
+    empty->appendRow({ new QStandardItem(jig.name), new QStandardItem(jig.uuid), new QStandardItem("fixture") });
+    QVERIFY(fixtures_->setData(groupRow(*fixtures_, "Jig").siblingAtColumn(FixtureViewModel::StatusColumn),
+                               FixtureStatus::Active));
+    QCOMPARE(iconName(empty->child(empty->rowCount() - 1)->icon()), QStringLiteral("status_active"));
 }
 
 void FixtureGroupModelTest::canAddToGroup_data()
