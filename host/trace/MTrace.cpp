@@ -24,6 +24,9 @@ std::atomic<int>& level()
 
 struct OpenFile
 {
+    // The file's path in the user folder it was made for.
+    QString folder;
+    QString path;
     std::unique_ptr<QFile> file;
     qint64 size = 0;
 };
@@ -79,20 +82,34 @@ void rotate(const QString& path, int keep)
     QFile::rename(path, numbered(1));
 }
 
+// "2026-12-13T09:30:00.123Z": the ISO form with milliseconds, made without
+// Qt's general date formatting, which would cost a trace line several times
+// what its writing does.
+QByteArray timestamp(const QDateTime& time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    char text[32];
+    const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year(), date.month(),
+                                   date.day(), clock.hour(), clock.minute(), clock.second(), clock.msec());
+    return QByteArray(text, qBound(0, size, static_cast<int>(sizeof text) - 1));
+}
+
 void write(quintel::trace::Line line, const QString& fileName)
 {
     line.time = QDateTime::currentDateTimeUtc();
-    const QString text = QStringLiteral("%1 [%2] %3 %4:%5 (thread %6) %7\n")
-                             .arg(line.time.toString(Qt::ISODateWithMs))
-                             .arg(line.level)
-                             .arg(line.channel, line.file)
-                             .arg(line.line)
-                             .arg(reinterpret_cast<quintptr>(QThread::currentThreadId()), 0, 16)
-                             .arg(line.text);
-    const QByteArray bytes = text.toUtf8();
-    const QString path = QDir(quintel::user::userFolder()).filePath(fileName);
+    const QByteArray bytes = timestamp(line.time) + " [" + QByteArray::number(line.level) + "] " + line.channel.toUtf8()
+        + ' ' + line.file.toUtf8() + ':' + QByteArray::number(line.line) + " (thread "
+        + QByteArray::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16) + ") " + line.text.toUtf8()
+        + '\n';
+    const QString folder = quintel::user::userFolder();
     QMutexLocker locker(&sink().mutex);
     OpenFile& open = sink().files[fileName];
+    if (open.folder != folder) {
+        open.folder = folder;
+        open.path = QDir(folder).filePath(fileName);
+    }
+    const QString& path = open.path;
     if (open.file && open.file->fileName() == path && open.size > 0
         && open.size + bytes.size() > sink().rotation.maxBytes) {
         open.file.reset();

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,8 @@ private slots:
     void filesRotateAtTheirSizeKeepingTheNewest();
     void aLineLongerThanTheLimitIsStillWritten();
     void nothingKeptStartsTheFileAnew();
+    void aLineNamesItsTimeLevelPlaceAndThread();
+    void linesFollowTheUserFolder();
 
 private:
     QString path(const QString& name) const { return QDir(folder_->path()).filePath(name); }
@@ -103,6 +106,38 @@ void TraceTest::nothingKeptStartsTheFileAnew()
     QVERIFY(!contents(path(QStringLiteral("trace.log"))).contains("first"));
     QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("second"));
     QVERIFY(!QFile::exists(path(QStringLiteral("trace.log.1"))));
+}
+
+void TraceTest::aLineNamesItsTimeLevelPlaceAndThread()
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+    trace("Größe \"1\"");
+    const QDateTime after = QDateTime::currentDateTimeUtc().addMSecs(1);
+
+    const QString line = QString::fromUtf8(contents(path(QStringLiteral("trace.log"))));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^(\\S+) \\[2\\] default (\\S+):(\\d+) \\(thread [0-9a-f]+\\) (.*)\n$"))
+            .match(line);
+    QVERIFY2(match.hasMatch(), qPrintable(line));
+    const QDateTime written = QDateTime::fromString(match.captured(1), Qt::ISODateWithMs);
+    QVERIFY2(written.isValid() && written.timeSpec() == Qt::UTC, qPrintable(match.captured(1)));
+    QVERIFY(before <= written && written <= after);
+    QVERIFY(match.captured(2).endsWith(QLatin1String("tst_trace.cpp")));
+    QCOMPARE(match.captured(4), QStringLiteral("Größe \"1\""));
+}
+
+void TraceTest::linesFollowTheUserFolder()
+{
+    trace("first folder");
+    QTemporaryDir other;
+    quintel::user::setUserFolder(other.path());
+    trace("second folder");
+    quintel::user::setUserFolder(folder_->path());
+    trace("first again");
+
+    QCOMPARE(contents(QDir(other.path()).filePath(QStringLiteral("trace.log"))).count("folder"), 1);
+    const QByteArray first = contents(path(QStringLiteral("trace.log")));
+    QVERIFY(first.contains("first folder") && first.contains("first again") && !first.contains("second"));
 }
 
 QTEST_GUILESS_MAIN(TraceTest)
