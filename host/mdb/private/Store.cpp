@@ -151,18 +151,33 @@ std::shared_ptr<Store> Store::forPath(const QString& filePath)
 {
     static std::mutex registryMutex;
     static std::map<QString, std::shared_ptr<Store>> registry;
+    // A handle is made for every lookup, nearly always on the same absolute
+    // path, whose cleaning would cost more than the lookup itself.
+    static QString lastPath;
+    static std::shared_ptr<Store> lastStore;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        if (lastStore && filePath == lastPath)
+            return lastStore;
+    }
 
     const QString key = QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
     std::lock_guard<std::mutex> lock(registryMutex);
-    auto it = registry.find(key);
-    if (it != registry.end())
-        return it->second;
-    if (registry.size() >= 32) { // drop the stores of files nobody has open (tests use many)
-        for (auto i = registry.begin(); i != registry.end();)
-            i = (i->second.use_count() == 1) ? registry.erase(i) : std::next(i);
+    std::shared_ptr<Store> store;
+    if (const auto it = registry.find(key); it != registry.end()) {
+        store = it->second;
+    } else {
+        if (registry.size() >= 32) { // drop the stores of files nobody has open (tests use many)
+            for (auto i = registry.begin(); i != registry.end();)
+                i = (i->second.use_count() == 1) ? registry.erase(i) : std::next(i);
+        }
+        store = std::make_shared<Store>(key);
+        registry.emplace(key, store);
     }
-    auto store = std::make_shared<Store>(key);
-    registry.emplace(key, store);
+    if (QDir::isAbsolutePath(filePath)) {
+        lastPath = filePath;
+        lastStore = store;
+    }
     return store;
 }
 
