@@ -14,23 +14,6 @@ QString fromLocal8Bit(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
 }
 
-QStandardItem* readOnlyItem(const QString& text)
-{
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    return item;
-}
-
-QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QIcon& icon)
-{
-    const QString id = QString::fromStdString(element.getId());
-    QStandardItem* name = readOnlyItem(fromLocal8Bit(element.getName()));
-    name->setIcon(icon);
-    name->setData(QStringLiteral("id"), MemberKeyRole);
-    name->setData(id, MemberValueRole);
-    return { name, readOnlyItem(id), readOnlyItem(QString::fromStdString(element.getTypeId())) };
-}
-
 const QString groupIcon = QStringLiteral(":/images/fixture_group");
 const QString filterIcon = QStringLiteral(":/symbols/filter");
 const QString activeIcon = QStringLiteral(":/symbols/status_active");
@@ -46,15 +29,20 @@ StandardItemModelCreator::StandardItemModelCreator(std::shared_ptr<CXmlDB> datab
 
 QIcon StandardItemModelCreator::statusIcon(const CCncDB_Elem::fixture::Ptr& fixture) const
 {
+    return resourceIcon(statusIconPath(fixture));
+}
+
+const QString& StandardItemModelCreator::statusIconPath(const CCncDB_Elem::fixture::Ptr& fixture)
+{
     using Status = CCncDB_Elem::mixin::MachineComponent;
     const std::string status = fixture->getStatus();
     if (status == Status::status_active())
-        return resourceIcon(activeIcon);
+        return activeIcon;
     if (status == Status::status_inactive())
-        return resourceIcon(inactiveIcon);
+        return inactiveIcon;
     if (status == Status::status_broken())
-        return resourceIcon(brokenIcon);
-    return resourceIcon(undefinedIcon);
+        return brokenIcon;
+    return undefinedIcon;
 }
 
 QString StandardItemModelCreator::filterText(const CXmlDB::Member& member)
@@ -111,28 +99,26 @@ void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
     QList<QStandardItem*> row;
     if (key != "id") {
-        QStandardItem* filter = readOnlyItem(filterText({ key, value }));
-        filter->setIcon(resourceIcon(filterIcon));
+        QStandardItem* filter = firstItem(filterIcon, index);
+        filter->setText(filterText({ key, value }));
         filter->setData(fromLocal8Bit(key), MemberKeyRole);
         filter->setData(fromLocal8Bit(value), MemberValueRole);
-        row = { filter, readOnlyItem(QString()), readOnlyItem(QStringLiteral("filter")) };
+        row = { filter, textItem(QString()), typeItem("filter") };
     } else if (const CXmlDB::Elem::Ptr element = existingElement(value)) {
         const std::string typeId = element->getTypeId();
         if (typeId == CCncDB_Elem::group::sTypeID())
-            row = elementRow(*element, resourceIcon(groupIcon));
+            row = elementRow(*element, groupIcon, typeId, index);
         else if (typeId == CCncDB_Elem::fixture::sTypeID())
-            row = elementRow(*element, statusIcon(xmldb::toFixture(element)));
+            row = elementRow(*element, statusIconPath(xmldb::toFixture(element)), typeId, index);
     } else {
         const QString id = QString::fromStdString(value);
-        QStandardItem* missing = readOnlyItem(QObject::tr("Missing element: it no longer exists.txt"));
-        missing->setData(QStringLiteral("id"), MemberKeyRole);
+        QStandardItem* missing = firstItem(QString(), index);
+        missing->setText(QObject::tr("Missing element: it no longer exists.txt"));
         missing->setData(id, MemberValueRole);
-        row = { missing, readOnlyItem(id), readOnlyItem(QString()) };
+        row = { missing, textItem(id), textItem(QString()) };
     }
-    if (row.isEmpty())
-        return;
-    row.constFirst()->setData(index, MemberPositionRole);
-    appendRow(row);
+    if (!row.isEmpty())
+        appendRow(row);
 }
 
 CXmlDB::Elem::Ptr XMLModelCreator::existingElement(const std::string& id) const
@@ -151,15 +137,59 @@ CXmlDB::Elem::Ptr XMLModelCreator::existingElement(const std::string& id) const
 
 void XMLModelCreator::visitGroup(const CCncDB_Elem::group::Ptr& group)
 {
-    pushParent(appendRow(elementRow(*group, resourceIcon(groupIcon))));
+    pushParent(appendRow(elementRow(*group, groupIcon, group->getTypeId())));
 }
 
 void XMLModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixture)
 {
-    appendRow(elementRow(*fixture, statusIcon(fixture)));
+    appendRow(elementRow(*fixture, statusIconPath(fixture), fixture->getTypeId()));
 }
 
 void XMLModelCreator::leaveGroup(const CCncDB_Elem::group::Ptr&)
 {
     popParent();
+}
+
+QList<QStandardItem*> XMLModelCreator::elementRow(const CXmlDB::Elem& element, const QString& iconPath,
+                                                  const std::string& typeId, int position)
+{
+    const QString id = QString::fromStdString(element.getId());
+    QStandardItem* name = firstItem(iconPath, position);
+    name->setText(fromLocal8Bit(element.getName()));
+    name->setData(id, MemberValueRole);
+    return { name, textItem(id), typeItem(typeId) };
+}
+
+QStandardItem* XMLModelCreator::firstItem(const QString& iconPath, int position)
+{
+    std::unique_ptr<QStandardItem>& prototype = firstItems_[{ iconPath, position }];
+    if (!prototype) {
+        prototype.reset(textItem(QString()));
+        if (!iconPath.isEmpty())
+            prototype->setIcon(resourceIcon(iconPath));
+        prototype->setData(QStringLiteral("id"), MemberKeyRole);
+        prototype->setData(QString(), MemberValueRole);
+        if (position >= 0)
+            prototype->setData(position, MemberPositionRole);
+    }
+    return prototype->clone();
+}
+
+QStandardItem* XMLModelCreator::textItem(const QString& text)
+{
+    if (!textItem_) {
+        textItem_ = std::make_unique<QStandardItem>(QString());
+        textItem_->setEditable(false);
+    }
+    QStandardItem* item = textItem_->clone();
+    item->setText(text);
+    return item;
+}
+
+QStandardItem* XMLModelCreator::typeItem(const std::string& typeId)
+{
+    std::unique_ptr<QStandardItem>& prototype = typeItems_[typeId];
+    if (!prototype)
+        prototype.reset(textItem(QString::fromStdString(typeId)));
+    return prototype->clone();
 }

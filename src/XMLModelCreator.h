@@ -4,12 +4,13 @@
 
 #include <QIcon>
 #include <QList>
+#include <QStandardItem>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
-
-class QStandardItem;
+#include <utility>
 
 // Item data roles of the group tree and the database views, set on column 0:
 // the member pair (key, value) that a row stands for and, on member rows, the
@@ -45,6 +46,9 @@ protected:
     // returned; pushing that nullptr keeps the stack balanced.
     QStandardItem* appendRow(const QList<QStandardItem*>& row);
 
+    // The resource path of the fixture's status icon.
+    static const QString& statusIconPath(const CCncDB_Elem::fixture::Ptr& fixture);
+
 private:
     QList<QStandardItem*> parents_;
 };
@@ -67,4 +71,24 @@ private:
     void visitGroup(const CCncDB_Elem::group::Ptr& group) override;
     void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture) override;
     void leaveGroup(const CCncDB_Elem::group::Ptr& group) override;
+
+    // The row of an element; a member row (position not negative) also
+    // carries its stored position.
+    QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QString& iconPath, const std::string& typeId,
+                                     int position = -1);
+    // A new first item of a row, with the icon (none for an empty path), the
+    // member key "id" for the caller to replace and, on a member row (position
+    // not negative), the position.
+    QStandardItem* firstItem(const QString& iconPath, int position);
+    QStandardItem* textItem(const QString& text);
+    QStandardItem* typeItem(const std::string& typeId);
+
+    // A tree has tens of thousands of items. Each is cloned from a prototype
+    // that holds every role of its kind already: the clone shares the
+    // prototype's roles until it changes one and then copies them once,
+    // instead of growing its own list role by role.
+    // By icon and position, which repeat from group to group.
+    std::map<std::pair<QString, int>, std::unique_ptr<QStandardItem>> firstItems_;
+    std::unique_ptr<QStandardItem> textItem_;
+    std::map<std::string, std::unique_ptr<QStandardItem>> typeItems_;
 };
