@@ -98,6 +98,7 @@ FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* pa
                      resourceIcon(QStringLiteral(":/symbols/status_broken")),
                      resourceIcon(QStringLiteral(":/symbols/status_undefined")) }
 {
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
     trackTreeChanges();
     connect(&loadWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
             &FixtureGroupModel::onGroupsRead);
@@ -115,7 +116,7 @@ void FixtureGroupModel::readData()
         setHeaders();
         emitGroupsChanged();
         if (tookOver)
-            emit loaded();
+            finishLoad();
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
         throw;
@@ -167,21 +168,31 @@ void FixtureGroupModel::insertSlice()
     // A newer load or readData has dropped the groups of this one.
     if (!arriving_)
         return;
+    // The end of the load comes in a pass of its own: views lay out the whole
+    // tree on loaded.
+    if (arriving_->rowCount() == 0) {
+        arriving_.reset();
+        loading_ = false;
+        setHeaders();
+        emitGroupsChanged();
+        finishLoad();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     while (arriving_->rowCount() > 0 && clock.nsecsElapsed() < sliceNanoseconds)
         appendRow(arriving_->takeRow(0));
-    if (arriving_->rowCount() > 0) {
-        QTimer::singleShot(0, this, [this, groups = arriving_] {
-            if (groups == arriving_)
-                insertSlice();
-        });
-        return;
-    }
-    arriving_.reset();
-    loading_ = false;
-    setHeaders();
-    emitGroupsChanged();
+    QTimer::singleShot(0, this, [this, groups = arriving_] {
+        if (groups == arriving_)
+            insertSlice();
+    });
+}
+
+void FixtureGroupModel::finishLoad()
+{
+    treeChangePending_ = false;
+    wholeTreeChanged_ = false;
+    changedGroups_.clear();
     emit loaded();
 }
 
@@ -210,10 +221,19 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     std::shared_ptr<CXmlDB> db;
     if (!index.parent().isValid()) {
         try {
+            // The file drops the group from every group that lists it too.
+            QVector<QPersistentModelIndex> listing;
+            for (const QStandardItem* row : rowsWithId(groupId)) {
+                if (const QStandardItem* parent = row->parent())
+                    listing << indexFromItem(parent);
+            }
+            const QPersistentModelIndex group = index.siblingAtColumn(0);
             db = CCncDB::create();
             xmldb::delRecursive(db, xmldb::getById(db, toUtf8(groupId)), nullptr);
             db->commit();
-            readData();
+            removeRow(group.row());
+            for (const QPersistentModelIndex& other : qAsConst(listing))
+                reloadGroup(other);
         } catch (const std::exception& e) {
             FM_TRACE(2, "An exception occured while removing group with uuid \"%s\" : %s", groupId.toUtf8().constData(),
                      e.what());
@@ -225,11 +245,12 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     if (groupId.isEmpty())
         return;
     try {
+        const QPersistentModelIndex groupRow = topLevelIndex(index);
         db = CCncDB::create();
         const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(groupId));
         xmldb::removeFromGroup(db, group, storedPosition(group, index));
         db->commit();
-        readData();
+        reloadGroup(groupRow);
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while removing element \"%d\" from group with uuid \"%s\" : %s",
                  index.siblingAtColumn(0).data(MemberPositionRole).toInt(), groupId.toUtf8().constData(), e.what());
@@ -379,9 +400,49 @@ void FixtureGroupModel::reloadGroup(const QModelIndex& index)
     creator.traverse(group, 1);
     if (scratch.rowCount() == 0)
         return;
-    const QList<QStandardItem*> row = scratch.takeRow(0);
-    for (int column = 0; column < row.size(); ++column)
-        setItem(index.row(), column, row.at(column));
+    // The group's own items stay, so that views keep its place, expansion
+    // and selection; they take the texts and the member pair read anew.
+    QStandardItem* first = itemFromIndex(index.siblingAtColumn(0));
+    QStandardItem* fresh = scratch.child(0, 0);
+    for (const int role : { int(Qt::DisplayRole), int(MemberKeyRole), int(MemberValueRole) })
+        first->setData(fresh->data(role), role);
+    for (int column = 1; column < scratch.columnCount(); ++column)
+        itemFromIndex(index.siblingAtColumn(column))->setText(scratch.child(0, column)->text());
+    replaceMembers(first, fresh);
+}
+
+void FixtureGroupModel::replaceMembers(QStandardItem* group, QStandardItem* fresh)
+{
+    const auto sameMember = [group, fresh](int row, int freshRow) {
+        for (int column = 0; column < 3; ++column) {
+            const QStandardItem* item = group->child(row, column);
+            const QStandardItem* freshItem = fresh->child(freshRow, column);
+            if (!item || !freshItem || item->text() != freshItem->text())
+                return false;
+        }
+        const QStandardItem* item = group->child(row);
+        const QStandardItem* freshItem = fresh->child(freshRow);
+        return item->data(MemberKeyRole) == freshItem->data(MemberKeyRole)
+            && item->data(MemberValueRole) == freshItem->data(MemberValueRole);
+    };
+    const int rows = group->rowCount();
+    const int freshRows = fresh->rowCount();
+    int same = 0;
+    while (same < rows && same < freshRows && sameMember(same, same))
+        ++same;
+    int sameAtEnd = 0;
+    while (sameAtEnd < rows - same && sameAtEnd < freshRows - same
+           && sameMember(rows - 1 - sameAtEnd, freshRows - 1 - sameAtEnd))
+        ++sameAtEnd;
+    for (int row = 0; row < same; ++row)
+        group->child(row)->setData(fresh->child(row)->data(MemberPositionRole), MemberPositionRole);
+    for (int row = 0; row < sameAtEnd; ++row)
+        group->child(rows - 1 - row)
+            ->setData(fresh->child(freshRows - 1 - row)->data(MemberPositionRole), MemberPositionRole);
+    if (rows - same - sameAtEnd > 0)
+        group->removeRows(same, rows - same - sameAtEnd);
+    for (int row = same; row < freshRows - sameAtEnd; ++row)
+        group->insertRow(row, fresh->takeRow(same));
 }
 
 void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& member)
@@ -543,6 +604,9 @@ void FixtureGroupModel::trackTreeChanges()
         rowsByIdStale_ = true;
         scheduleTreeChanged();
     };
+    // Rows or columns under a group change that group alone: the order of the
+    // groups does not depend on their members.
+    const auto changedUnder = [this](const QModelIndex& parent) { scheduleTreeChanged(parent); };
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, reshaping);
     connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, reshaping);
     connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, reshaping);
@@ -557,12 +621,16 @@ void FixtureGroupModel::trackTreeChanges()
             for (int row = first; row <= last; ++row)
                 indexRow(parentItem, row);
         }
-        scheduleTreeChanged();
+        scheduleTreeChanged(parent);
     });
-    connect(this, &QAbstractItemModel::rowsRemoved, this, reshaped);
+    // Nor does a group that went change the others.
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) {
+        if (parent.isValid())
+            scheduleTreeChanged(parent);
+    });
     connect(this, &QAbstractItemModel::rowsMoved, this, reshaped);
-    connect(this, &QAbstractItemModel::columnsInserted, this, reshaped);
-    connect(this, &QAbstractItemModel::columnsRemoved, this, reshaped);
+    connect(this, &QAbstractItemModel::columnsInserted, this, changedUnder);
+    connect(this, &QAbstractItemModel::columnsRemoved, this, changedUnder);
     connect(this, &QAbstractItemModel::columnsMoved, this, reshaped);
     connect(this, &QAbstractItemModel::layoutChanged, this, reshaped);
     connect(this, &QAbstractItemModel::modelReset, this, reshaped);
@@ -572,20 +640,38 @@ void FixtureGroupModel::trackTreeChanges()
                     return;
                 if (topLeft.column() <= 1)
                     rowsByIdStale_ = true;
-                scheduleTreeChanged();
+                scheduleTreeChanged(topLeft.parent());
             });
 }
 
-void FixtureGroupModel::scheduleTreeChanged()
+void FixtureGroupModel::scheduleTreeChanged(const QModelIndex& changed)
 {
+    if (!changed.isValid()) {
+        wholeTreeChanged_ = true;
+    } else {
+        const QPersistentModelIndex group = topLevelIndex(changed).siblingAtColumn(0);
+        if (!changedGroups_.contains(group))
+            changedGroups_ << group;
+    }
     if (treeChangePending_)
         return;
     treeChangePending_ = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            treeChangePending_ = false;
-            emit treeChanged();
+            // A load's end has taken the change over.
+            if (!std::exchange(treeChangePending_, false))
+                return;
+            const bool whole = std::exchange(wholeTreeChanged_, false);
+            QList<QPersistentModelIndex> groups;
+            for (const QPersistentModelIndex& group : std::exchange(changedGroups_, {})) {
+                if (group.isValid())
+                    groups << group;
+            }
+            if (whole)
+                emit treeChanged({});
+            else if (!groups.isEmpty())
+                emit treeChanged(groups);
         },
         Qt::QueuedConnection);
 }

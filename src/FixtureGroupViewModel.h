@@ -5,6 +5,8 @@
 #include <QFutureWatcher>
 #include <QHash>
 #include <QIcon>
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QStandardItemModel>
 #include <QVector>
 
@@ -86,15 +88,20 @@ public:
 
 signals:
     // A load has put in its last group, readData has taken its place, or it has
-    // failed after loadFailed.
+    // failed after loadFailed. A change of the tree that the load made is not
+    // announced again by treeChanged.
     void loaded();
     void loadFailed(const std::exception& exception);
     // Emitted once per pass of the event loop after rows came, went or were
-    // rearranged or a text changed; new status icons alone do not count.
+    // rearranged or a text changed; new status icons alone do not count, nor
+    // do groups that went.
+    // `groups` are the groups whose members alone changed. It is empty when
+    // groups came, were rearranged or renamed: the whole tree has to be
+    // sorted and filtered again.
     // Re-expanding, re-sorting and re-filtering the tree take time in
     // proportion to the whole tree, so views do that on this signal rather than
     // on every dataChanged.
-    void treeChanged();
+    void treeChanged(const QList<QPersistentModelIndex>& groups);
 
 public slots:
     void readData();
@@ -118,7 +125,15 @@ private:
     static int storedPosition(const CXmlDB::Elem::Ptr& group, const QModelIndex& member);
     void emitGroupsChanged();
     void trackTreeChanges();
-    void scheduleTreeChanged();
+    // The group of the index changed, or the whole tree when it is invalid.
+    void scheduleTreeChanged(const QModelIndex& changed = QModelIndex());
+    // Ends a load: what it changed needs no treeChanged of its own.
+    void finishLoad();
+    // Makes the member rows of the group those of `fresh`, the group's first
+    // item built anew: the rows at the start and at the end that show the same
+    // members stay, with their new positions, and only those between are
+    // replaced, so that views keep what they know of the others.
+    void replaceMembers(QStandardItem* group, QStandardItem* fresh);
     const QVector<QStandardItem*>& rowsWithId(const QString& id);
     // Adds the row and the rows below it to the id index.
     void indexRow(QStandardItem* parent, int row);
@@ -137,4 +152,7 @@ private:
     std::shared_ptr<QStandardItem> arriving_;
     bool loading_ = false;
     bool treeChangePending_ = false;
+    // What the pending treeChanged reports: the whole tree, or these groups.
+    bool wholeTreeChanged_ = false;
+    QList<QPersistentModelIndex> changedGroups_;
 };

@@ -20,6 +20,7 @@
 
 #include <QDataWidgetMapper>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -52,6 +53,10 @@ const UserControl::Permission groupPermissions[] = { UserControl::AddGroup, User
                                                      UserControl::EditGroup };
 
 const QString geometryKey = QStringLiteral("FixtureManagerDialog/geometry");
+
+// A slice of expanding the group tree takes about this long, so that the
+// dialog stays fluid while a large tree opens up.
+constexpr qint64 treeSliceNanoseconds = 6'000'000;
 
 // The picture on the image button leaves a margin of a tenth of the button.
 QSize imageSizeFor(const QSize& buttonSize)
@@ -270,6 +275,18 @@ void FixtureManagerDialog::setUpViews()
     ui->treeViewGroups->setModel(groupProxy);
     ui->treeViewGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeViewGroups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Every row has one line of text and an icon of the same size; rows of
+    // one height spare the tree asking each row for its height.
+    ui->treeViewGroups->setUniformRowHeights(true);
+    ui->treeViewGroups->setHeaderHidden(true);
+    // The header shows new columns, or those of a reset model, again.
+    const auto hideIdColumns = [this] {
+        ui->treeViewGroups->hideColumn(1);
+        ui->treeViewGroups->hideColumn(2);
+    };
+    connect(groupProxy, &QAbstractItemModel::columnsInserted, this, hideIdColumns);
+    connect(groupProxy, &QAbstractItemModel::modelReset, this, hideIdColumns);
+    hideIdColumns();
     ui->treeViewGroups->viewport()->setAcceptDrops(true);
     ui->treeViewGroups->viewport()->installEventFilter(this);
     dropHighlight = new QRubberBand(QRubberBand::Rectangle, ui->treeViewGroups->viewport());
@@ -333,9 +350,15 @@ void FixtureManagerDialog::connectSignals()
     // sorting nor the layout of the tree depend on.
     // While the tree fills in, it is sorted, filtered and expanded once, when
     // it is all there.
-    connect(groupModel, &FixtureGroupModel::treeChanged, this, [this] {
+    // Changed members leave the order of the groups alone; while searching,
+    // they may change which rows match.
+    connect(groupModel, &FixtureGroupModel::treeChanged, this, [this](const QList<QPersistentModelIndex>& groups) {
         if (!groupModel->isLoaded())
             return;
+        if (!groups.isEmpty() && ui->lineEditSearch->text().isEmpty()) {
+            refreshGroups(groups);
+            return;
+        }
         groupProxy->invalidate();
         refreshGroupTree();
     });
@@ -577,22 +600,61 @@ void FixtureManagerDialog::onFixtureCurrentChanged(const QModelIndex& listed, co
 
 void FixtureManagerDialog::refreshGroupTree()
 {
-    // Only what the user opens or closes counts as the user's.
-    const QSignalBlocker quiet(ui->treeViewGroups);
-    ui->treeViewGroups->expandAll();
+    updateButtons();
+    // The tree lays out what it shows at once, so that expanding goes group
+    // by group from here on rather than in one layout of the whole tree.
+    ui->treeViewGroups->doItemsLayout();
+    expandGroupsFrom(0, ++groupTreeRefresh);
+}
+
+void FixtureManagerDialog::expandGroupsFrom(int row, int refresh)
+{
+    QTreeView* tree = ui->treeViewGroups;
     // A search shows every match; without one, the groups the user closed stay closed.
-    if (ui->lineEditSearch->text().isEmpty()) {
-        for (int row = 0; row < groupProxy->rowCount(); ++row) {
+    const bool searching = !ui->lineEditSearch->text().isEmpty();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        // Only what the user opens or closes counts as the user's.
+        const QSignalBlocker quiet(tree);
+        for (; row < groupProxy->rowCount() && clock.nsecsElapsed() < treeSliceNanoseconds; ++row) {
             const QModelIndex group = groupProxy->index(row, 0);
-            if (collapsedGroups.contains(group.sibling(row, 1).data().toString()))
-                ui->treeViewGroups->collapse(group);
+            tree->setExpanded(group, searching || !collapsedGroups.contains(group.sibling(row, 1).data().toString()));
         }
     }
-    ui->treeViewGroups->resizeColumnToContents(0);
+    if (row < groupProxy->rowCount() || clock.nsecsElapsed() >= treeSliceNanoseconds) {
+        QTimer::singleShot(0, this, [this, row, refresh] {
+            if (refresh == groupTreeRefresh)
+                expandGroupsFrom(row, refresh);
+        });
+        return;
+    }
+    tree->resizeColumnToContents(0);
+}
+
+void FixtureManagerDialog::refreshGroups(const QList<QPersistentModelIndex>& groups)
+{
+    QTreeView* tree = ui->treeViewGroups;
+    int width = tree->columnWidth(0);
+    const int indentation = tree->indentation();
+    {
+        const QSignalBlocker quiet(tree);
+        for (const QPersistentModelIndex& changed : groups) {
+            const QModelIndex group = groupProxy->mapFromSource(changed);
+            if (!group.isValid())
+                continue;
+            if (!collapsedGroups.contains(group.sibling(group.row(), 1).data().toString()))
+                tree->expand(group);
+            // The column grows to show the group's rows whole; it shrinks only
+            // when the whole tree is laid out again.
+            width = std::max(width, tree->sizeHintForIndex(group).width() + indentation);
+            for (int member = 0; member < groupProxy->rowCount(group); ++member)
+                width = std::max(width,
+                                 tree->sizeHintForIndex(groupProxy->index(member, 0, group)).width() + 2 * indentation);
+        }
+    }
+    tree->setColumnWidth(0, width);
     updateButtons();
-    ui->treeViewGroups->setHeaderHidden(true);
-    ui->treeViewGroups->hideColumn(1);
-    ui->treeViewGroups->hideColumn(2);
 }
 
 void FixtureManagerDialog::onMainTabChanged(int)
@@ -898,7 +960,8 @@ void FixtureManagerDialog::addGroup()
         showError(e, tr("The group could not be created..txt"));
         return;
     }
-    // The new group is the last row.
+    // The new group is the last row; sorted, it takes its place by name.
+    groupProxy->invalidate();
     selectInTree({ groupModel->index(groupModel->rowCount() - 1, 0) });
 }
 
@@ -971,11 +1034,13 @@ void FixtureManagerDialog::selectInTree(const QModelIndexList& items)
     QItemSelectionModel* selection = ui->treeViewGroups->selectionModel();
     if (!selection)
         return;
-    if (!items.isEmpty()) {
-        for (const QModelIndex& item : items)
-            groupProxy->showRegardless(item);
-        groupProxy->invalidate();
+    bool hidden = false;
+    for (const QModelIndex& item : items) {
+        groupProxy->showRegardless(item);
+        hidden = hidden || !groupProxy->mapFromSource(item).isValid();
     }
+    if (hidden)
+        groupProxy->invalidate();
     QItemSelection rows;
     QModelIndex last;
     for (const QModelIndex& item : items) {
@@ -1079,11 +1144,7 @@ void FixtureManagerDialog::removeKeepingPlace(const QModelIndex& item, const QSt
         showError(e, failureText);
         return;
     }
-    // The tree is rebuilt: lay it out now rather than on the next pass of the
-    // event loop, so that its place can be restored, and select what took the
-    // place of the item.
-    groupProxy->invalidate();
-    refreshGroupTree();
+    // Select what took the place of the item.
     QModelIndex parent;
     if (!groupId.isEmpty()) {
         const QModelIndexList groups =

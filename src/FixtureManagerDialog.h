@@ -51,6 +51,9 @@ public:
     // is explained once at the end of its tool tip.
     void setWidgetEnabled(QWidget* widget, bool enabled);
     void onFixtureCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    // Expands the groups of the tree as the user left them (all while
+    // searching) a slice at a time, and fits its column to the rows at the
+    // end; a newer refresh takes over from one under way.
     void refreshGroupTree();
     // Entering the groups tab re-reads the rights and, for a user logged in
     // automatically, asks for the password before group editing is allowed.
@@ -99,6 +102,11 @@ private:
     void setUpViews();
     void setUpMappers();
     void connectSignals();
+    // One slice of the refresh counted `refresh`, from the group at the row on.
+    void expandGroupsFrom(int row, int refresh);
+    // After the members of the groups changed: expands them unless the user
+    // closed them, and widens the column to their rows.
+    void refreshGroups(const QList<QPersistentModelIndex>& groups);
     void showFixtureStructureMenu(QAbstractItemView* view, const QPoint& position);
     void showGroupStructureMenu(QAbstractItemView* view, const QPoint& position);
     void execStructureMenu(const QPoint& position, const std::function<void()>& inspect);
@@ -153,6 +161,9 @@ private:
     bool geometryRestored = false;
     // The ids of the groups the user has closed in the tree.
     QSet<QString> collapsedGroups;
+    // Counts the refreshes of the group tree, so that a slice of an older one
+    // stops.
+    int groupTreeRefresh = 0;
     QRubberBand* dropHighlight = nullptr;
     // The picture the image button shows or waits for, counted so that only the
     // newest request is shown, and the size it was decoded at when that is below its own.

@@ -79,6 +79,7 @@ private slots:
     void operationsActOnTheSelectedMember_data();
     void operationsActOnTheSelectedMember();
     void searchKeepsTheTreeExpanded();
+    void largeTreeOpensAsTheUserLeftIt();
     void filterDialogOffersEachFixtureOnce();
     void addsAndEditsFilters_data();
     void addsAndEditsFilters();
@@ -116,6 +117,8 @@ private:
     QStringList shownGroups() const;
     // The database, read anew, holds what the tree shows.
     bool storedAsShown() const;
+    // The groups the tree shows closed, in its order.
+    QStringList collapsedGroups() const;
     QString currentPath() const;
     // The selected rows of the tree, as currentPath names them, in tree order.
     QStringList selectedPaths() const;
@@ -243,6 +246,17 @@ bool GroupOperationsTest::storedAsShown() const
     qWarning("Stored:\n%s\nShown:\n%s", qPrintable(stored.join(QLatin1Char('\n'))),
              qPrintable(shownGroups().join(QLatin1Char('\n'))));
     return false;
+}
+
+QStringList GroupOperationsTest::collapsedGroups() const
+{
+    QStringList collapsed;
+    for (int row = 0; row < tree()->model()->rowCount(); ++row) {
+        const QModelIndex group = tree()->model()->index(row, 0);
+        if (!tree()->isExpanded(group))
+            collapsed << group.data().toString();
+    }
+    return collapsed;
 }
 
 QString GroupOperationsTest::currentPath() const
@@ -697,6 +711,28 @@ void GroupOperationsTest::searchKeepsTheTreeExpanded()
     QVERIFY(shownGroups().constFirst().startsWith(QStringLiteral("Alpha:")));
     QVERIFY(allExpanded());
     QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::largeTreeOpensAsTheUserLeftIt()
+{
+    // Enough groups that the tree opens up over several passes of the event loop.
+    for (int group = 1; group <= 150; ++group) {
+        const std::string id = db_->group(QStringLiteral("Zeta %1").arg(group, 3, 10, QLatin1Char('0')).toStdString());
+        for (int member = 1; member <= 10; ++member)
+            db_->add(id, "identno", QStringLiteral("ID-%1").arg(member).toStdString());
+    }
+    db_->commit();
+    openDialog();
+    QTRY_COMPARE(collapsedGroups(), QStringList());
+    tree()->collapse(treeItem(QStringLiteral("Zeta 001")));
+    tree()->collapse(treeItem(QStringLiteral("Zeta 150")));
+
+    // A search that shows every group opens them all; the search cleared
+    // before that has ended closes the user's groups again.
+    auto* search = widget<QLineEdit>("lineEditSearch");
+    search->setText(QStringLiteral("ID-"));
+    search->clear();
+    QTRY_COMPARE(collapsedGroups(), (QStringList { "Zeta 001", "Zeta 150" }));
 }
 
 void GroupOperationsTest::filterDialogOffersEachFixtureOnce()

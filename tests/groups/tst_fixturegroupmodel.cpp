@@ -86,6 +86,8 @@ private slots:
     void failuresAreTracedAndRethrown_data();
     void failuresAreTracedAndRethrown();
     void treeChangedComesOncePerPassAndNotForIcons();
+    void operationsRebuildOnlyTheirGroups_data();
+    void operationsRebuildOnlyTheirGroups();
     void membersWithoutRowsKeepTheirPlace_data();
     void membersWithoutRowsKeepTheirPlace();
     void danglingMemberShowsAsMissing();
@@ -768,6 +770,71 @@ void FixtureGroupModelTest::treeChangedComesOncePerPassAndNotForIcons()
 
     model_->readData();
     QTRY_COMPARE(treeChanged.count(), 2);
+}
+
+void FixtureGroupModelTest::operationsRebuildOnlyTheirGroups_data()
+{
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QStringList>("changed");
+    // Rows ("member:Group/row" or "group:Group") that keep their items.
+    QTest::addColumn<QStringList>("kept");
+
+    QTest::newRow("remove a member") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.removeItem(memberRow(model, "Alpha", 1));
+    }) << QStringList { "Alpha" }
+                                     << QStringList { "group:Alpha",    "member:Alpha/0", "member:Alpha/2",
+                                                      "member:Alpha/3", "group:Beta",     "member:Beta/0",
+                                                      "member:Beta/1",  "member:Gamma/1" };
+    QTest::newRow("move within a group") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.moveMember(memberRow(model, "Alpha", 0), groupRow(model, "Alpha"), 1);
+    }) << QStringList { "Alpha" }
+                                         << QStringList { "group:Alpha", "member:Alpha/2", "member:Alpha/3",
+                                                          "member:Beta/0", "member:Gamma/1" };
+    QTest::newRow("move into another group")
+        << Operation([](FixtureGroupModel& model, TestDatabase&) {
+               model.moveMember(memberRow(model, "Beta", 1), groupRow(model, "Empty"), 0);
+           })
+        << QStringList { "Beta", "Empty" }
+        << QStringList { "member:Beta/0", "group:Empty", "member:Gamma/0", "member:Alpha/1" };
+    QTest::newRow("add") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+        model.addItemToGroup(idOf(db, "#Gamma"), "id", idOf(db, "#Vise"));
+        model.reloadGroup(groupRow(model, "Gamma"));
+    }) << QStringList { "Gamma" }
+                         << QStringList { "group:Gamma", "member:Gamma/0", "member:Gamma/1", "member:Beta/1" };
+    // Deleting Beta also takes it out of Alpha.
+    QTest::newRow("delete a group") << Operation([](FixtureGroupModel& model, TestDatabase&) {
+        model.removeItem(groupRow(model, "Beta"));
+    }) << QStringList { "Alpha" } << QStringList { "group:Alpha",    "member:Alpha/0", "member:Alpha/1",
+                                                   "member:Alpha/3", "group:Gamma",    "member:Gamma/0" };
+}
+
+void FixtureGroupModelTest::operationsRebuildOnlyTheirGroups()
+{
+    QFETCH(Operation, operation);
+    QFETCH(QStringList, changed);
+    QFETCH(QStringList, kept);
+    QCoreApplication::processEvents();
+    QList<QPair<QPersistentModelIndex, const QStandardItem*>> rows;
+    for (const QString& locator : kept)
+        rows.append({ locate(locator), model_->itemFromIndex(locate(locator)) });
+    QSignalSpy treeChanged(model_.get(), &FixtureGroupModel::treeChanged);
+
+    operation(*model_, *db_);
+
+    FixtureGroupModel reread(nullptr);
+    reread.readData();
+    QCOMPARE(treeLines(*model_, *db_), treeLines(reread, *db_));
+    for (int row = 0; row < rows.size(); ++row) {
+        QVERIFY2(rows.at(row).first.isValid(), qPrintable(kept.at(row)));
+        QVERIFY2(model_->itemFromIndex(rows.at(row).first) == rows.at(row).second, qPrintable(kept.at(row)));
+    }
+    QTRY_COMPARE(treeChanged.count(), 1);
+    QStringList reported;
+    for (const QPersistentModelIndex& group :
+         treeChanged.constFirst().constFirst().value<QList<QPersistentModelIndex>>())
+        reported << group.data().toString();
+    reported.sort();
+    QCOMPARE(reported, changed);
 }
 
 void FixtureGroupModelTest::textsAreTranslated()
