@@ -1248,11 +1248,14 @@ void FixtureManagerDialog::showGroupStructureMenu(QAbstractItemView* view, const
 template<typename... Source>
 void FixtureManagerDialog::showInspection(const Source&... source)
 {
+    const QString failure = tr("The item structure could not be shown..txt");
     try {
         InspectionDialog inspection(source..., this);
+        connect(&inspection, &InspectionDialog::failed, this,
+                [this, failure](const std::exception& e) { showError(e, failure); });
         inspection.exec();
     } catch (const std::exception& e) {
-        showError(e, tr("The item structure could not be shown..txt"));
+        showError(e, failure);
     }
 }
 

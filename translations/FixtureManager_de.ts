@@ -573,6 +573,14 @@ Zum Auswählen hier klicken.</translation>
         <source>Elements of filter &quot;%1&quot;.txt</source>
         <translation>Elemente des Filters &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>Reading the element....txt</source>
+        <translation>Das Element wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Looking for the elements of the filter....txt</source>
+        <translation>Die Elemente des Filters werden gesucht...</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

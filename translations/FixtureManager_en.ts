@@ -573,6 +573,14 @@ Click this button to select an image.</translation>
         <source>Elements of filter &quot;%1&quot;.txt</source>
         <translation>Elements of filter &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>Reading the element....txt</source>
+        <translation>Reading the element...</translation>
+    </message>
+    <message>
+        <source>Looking for the elements of the filter....txt</source>
+        <translation>Looking for the elements of the filter...</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

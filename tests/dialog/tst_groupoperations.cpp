@@ -828,7 +828,8 @@ void GroupOperationsTest::groupStructureMenus()
     dialog_->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
     widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
-    WindowHandler handler([](QWidget* window) {
+    bool damaged = false;
+    WindowHandler handler([&damaged](QWidget* window) {
         if (auto* menu = qobject_cast<QMenu*>(window)) {
             QTimer::singleShot(0, menu, [menu] {
                 QTest::keyClick(menu, Qt::Key_Down);
@@ -836,6 +837,9 @@ void GroupOperationsTest::groupStructureMenus()
             });
             return;
         }
+        // The inspection of a damaged database closes itself to report why.
+        if (damaged && !qobject_cast<QMessageBox*>(window))
+            return;
         QMetaObject::invokeMethod(window, "reject");
     });
     const auto requestMenu = [](QAbstractItemView* view, const QPoint& position) {
@@ -861,6 +865,22 @@ void GroupOperationsTest::groupStructureMenus()
     QCOMPARE(handler.seen().mid(2),
              (QStringList { menu, QStringLiteral("Details of element \"Jig\""), menu,
                             QStringLiteral("Elements of filter \"Ident number = ID-7\"") }));
+
+    // A filter's elements are read once its dialog is open.
+    QFile database(db_->path());
+    QVERIFY(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    database.write("<mdb:Database");
+    database.close();
+    damaged = true;
+    requestMenu(tree(), tree()->visualRect(treeItem(QStringLiteral("Alpha/Ident number = ID-7"))).center());
+    // The dialog may close before it was seen.
+    QTRY_VERIFY(handler.seen().constLast().startsWith(QStringLiteral("Error | ")));
+    QCOMPARE(handler.seen().at(6), menu);
+    const QString box = handler.seen().constLast();
+    QVERIFY2(
+        box.startsWith(QStringLiteral("Error | The item structure could not be shown.\n\nError: Quintel Exception - "
+                                      "The machine database \"")),
+        qPrintable(box));
 }
 
 void GroupOperationsTest::failingDatabaseIsReported_data()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QScopeGuard>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -98,6 +99,14 @@ private:
     std::shared_ptr<CXmlDB> db_;
     QHash<QString, QString> ids_; // tag -> id
 };
+
+// The query time limit until the returned guard goes.
+inline auto limitQueryTime(int milliseconds)
+{
+    const int previous = CCncDB::queryTimeLimit();
+    CCncDB::setQueryTimeLimit(milliseconds);
+    return qScopeGuard([previous] { CCncDB::setQueryTimeLimit(previous); });
+}
 
 // The resource name of one of the module's icons; the module makes one icon per path.
 inline QString iconName(const QIcon& icon)

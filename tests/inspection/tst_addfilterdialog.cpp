@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStringListModel>
 #include <QThreadPool>
 #include <QtTest>
@@ -70,14 +69,6 @@ QString filterText(const CXmlDB::Member& filter)
 QLabel* working(const AddFilterDialog& dialog)
 {
     return child<QLabel>(dialog, "labelPreviewWorking");
-}
-
-// The query time limit for one test.
-auto limitQueryTime(int milliseconds)
-{
-    const int previous = CCncDB::queryTimeLimit();
-    CCncDB::setQueryTimeLimit(milliseconds);
-    return qScopeGuard([previous] { CCncDB::setQueryTimeLimit(previous); });
 }
 
 QStringList listed(const AddFilterDialog& dialog)

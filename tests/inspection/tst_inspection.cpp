@@ -7,10 +7,15 @@
 #include <QAbstractItemModelTester>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QStandardItemModel>
+#include <QThreadPool>
 #include <QTreeView>
 #include <QtTest>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -75,6 +80,49 @@ QStringList topLevelRows(const QAbstractItemModel* model, const TestDatabase& db
     return rows;
 }
 
+// More fixtures than go into the tree in one step, all with this ident number.
+const int bulkSize = 20;
+const std::string bulkIdentNo = "BULK";
+
+QString bulkName(int number)
+{
+    return QStringLiteral("Bulk %1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QStringList bulkLines(int level)
+{
+    QStringList lines;
+    for (int number = 1; number <= bulkSize; ++number)
+        lines << fixtureLines(bulkName(number), bulkName(number), "BULK", "Active", level);
+    return lines;
+}
+
+// Says that the dialog reads its tree; none when there is nothing to read.
+QLabel* working(const InspectionDialog& dialog)
+{
+    return dialog.findChild<QLabel*>(QStringLiteral("labelWorking"));
+}
+
+QTreeView* treeView(const InspectionDialog& dialog)
+{
+    return dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+}
+
+// Waits until the dialog has read its tree and put all of it in.
+bool loaded(const InspectionDialog& dialog)
+{
+    QLabel* label = working(dialog);
+    return !label || QTest::qWaitFor([label] { return label->isHidden(); });
+}
+
+// Lets every read in the pool finish and the GUI thread take what it posted.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
 QStringList expandedRows(const QTreeView& view, const QModelIndex& parent = QModelIndex())
 {
     QStringList result;
@@ -105,7 +153,11 @@ private slots:
     void elementDetails();
     void filterElements_data();
     void filterElements();
-    void failingQueriesLeaveTheConstructor();
+    void failuresCloseTheDialog_data();
+    void failuresCloseTheDialog();
+    void failedLookupsLeaveTheConstructor();
+    void closingWhileReading_data();
+    void closingWhileReading();
     void failingFiltersShowWithTheirError();
     void textsAreTranslatedInTheirContexts();
 
@@ -139,6 +191,9 @@ void InspectionTest::initTestCase()
     db.add(broken, "xquery", malformedQuery.toStdString());
     db.add(slow, "id", clamp);
     db.add(slow, "xquery", slowQuery.toStdString());
+    for (int number = 1; number <= bulkSize; ++number)
+        db.fixture(bulkName(number).toStdString(), bulkIdentNo);
+    db.add(db.group("Bulk"), "identno", bulkIdentNo);
     db.commit();
 
     // The library refuses to create a fixture without a name, but a database
@@ -221,6 +276,9 @@ void InspectionTest::elementDetails_data()
             + groupLines("ABC", "ABC group", 2) + fixtureLines("O'Brien & Co", "O'Brien & Co", "ID-2", "Broken", 2)
             + groupLines("Nameless group.txt", "Nameless group", 2)
                            << QStringList { "Rack" };
+    QTest::newRow("group of more rows than go in at once")
+        << "Bulk"
+        << "Details of element \"Bulk\".txt" << groupLines("Bulk", "Bulk") + bulkLines(2) << QStringList { "Bulk" };
 }
 
 void InspectionTest::elementDetails()
@@ -231,12 +289,21 @@ void InspectionTest::elementDetails()
     QFETCH(QStringList, expanded);
 
     const QString uuid = element.isEmpty() ? QString() : QString::fromStdString(db_->id(element));
-    InspectionDialog dialog(uuid);
-    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const InspectionDialog dialog(uuid);
+    const QTreeView* view = treeView(dialog);
     QVERIFY(view);
+    std::optional<QAbstractItemModelTester> tester;
     if (view->model())
-        QAbstractItemModelTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester.emplace(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
+    // The title is there at once; the tree follows.
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(working(dialog) != nullptr, !element.isEmpty());
+    if (working(dialog)) {
+        QVERIFY(!working(dialog)->isHidden());
+        QCOMPARE(view->model()->rowCount(), 0);
+    }
+    QVERIFY(loaded(dialog));
     QCOMPARE(dialog.windowTitle(), title);
     QCOMPARE(view->model() ? treeLines(*view->model(), *db_) : QStringList(), tree);
     QCOMPARE(expandedRows(*view), expanded);
@@ -274,8 +341,14 @@ void InspectionTest::filterElements_data()
     QTest::newRow("query") << "xquery"
                            << "$qdoc//mdb:Element[mdb:type='group']"
                            << "Elements of filter \"Query.txt = $qdoc//mdb:Element[mdb:type='group']\".txt"
-                           << QStringList { "ABC (3)", "Nameless group.txt (3)", "Rack (3)", "Broken query (3)",
-                                            "Slow query (3)" };
+                           << QStringList { "ABC (3)",          "Nameless group.txt (3)", "Rack (3)",
+                                            "Broken query (3)", "Slow query (3)",         "Bulk (3)" };
+    QStringList bulk;
+    for (int number = 1; number <= bulkSize; ++number)
+        bulk << bulkName(number) + " [status_active] (7)";
+    QTest::newRow("more rows than go in at once") << "identno"
+                                                  << "BULK"
+                                                  << "Elements of filter \"Ident number.txt = BULK\".txt" << bulk;
     QTest::newRow("not a filter") << "id" << QString::fromStdString(db_->id("Clamp 1"))
                                   << "Elements of filter \"id = #Clamp 1\".txt" << QStringList();
 }
@@ -288,31 +361,142 @@ void InspectionTest::filterElements()
     QFETCH(QStringList, rows);
 
     const InspectionDialog dialog(key.toStdString(), value.toStdString());
-    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QTreeView* view = treeView(dialog);
     QVERIFY(view);
+    std::optional<QAbstractItemModelTester> tester;
     if (view->model())
-        QAbstractItemModelTester(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        tester.emplace(view->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     QCOMPARE(db_->readable(dialog.windowTitle()), title);
+    // Only a filter's query is read, and the tree follows it.
+    QCOMPARE(working(dialog) != nullptr, key != "id");
+    if (working(dialog)) {
+        QVERIFY(!working(dialog)->isHidden());
+        QCOMPARE(view->model()->rowCount(), 0);
+    }
+    QVERIFY(loaded(dialog));
     QCOMPARE(topLevelRows(view->model(), *db_), rows);
     QCOMPARE(expandedRows(*view), QStringList());
 }
 
-void InspectionTest::failingQueriesLeaveTheConstructor()
+void InspectionTest::failuresCloseTheDialog_data()
 {
-    QVERIFY_EXCEPTION_THROWN(InspectionDialog("xquery", malformedQuery.toStdString()), CXmlDB::Exception);
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("malformed query") << malformedQuery << false << "Quintel Exception - The query failed: ";
+    QTest::newRow("query that is too slow") << slowQuery << false << "Quintel Exception - The query is too slow";
+    // %1: the damaged file.
+    QTest::newRow("damaged database") << "$qdoc//mdb:Element" << true
+                                      << "Quintel Exception - The machine database \"%1\" cannot be read: line";
+}
+
+// The dialog closes and hands the database's words to whoever shows them.
+void InspectionTest::failuresCloseTheDialog()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, damaged);
+    QFETCH(QString, reason);
+    const auto limit = limitQueryTime(300);
+    QTemporaryDir folder;
+    const QString damagedFile = folder.filePath(QStringLiteral("damaged.mdb.xml"));
+    QFile file(damagedFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<mdb:Database");
+    file.close();
+    if (damaged) {
+        CCncDB::setDatabasePath(damagedFile);
+        reason = reason.arg(damagedFile);
+    }
+    const auto restore = qScopeGuard([this] { CCncDB::setDatabasePath(db_->path()); });
+
+    InspectionDialog dialog("xquery", query.toStdString());
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    QStringList failures;
+    connect(&dialog, &InspectionDialog::failed, this,
+            [&failures](const std::exception& e) { failures << QString::fromUtf8(e.what()); });
+    QVERIFY(!working(dialog)->isHidden());
+
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.constFirst().startsWith(reason), qPrintable(failures.constFirst()));
+    QCOMPARE(treeView(dialog)->model()->rowCount(), 0);
+}
+
+// Looking an element up happens at once, so its failures leave the constructor for the caller.
+void InspectionTest::failedLookupsLeaveTheConstructor()
+{
     QVERIFY_EXCEPTION_THROWN(InspectionDialog(QStringLiteral("{no-such-element}")), CXmlDB::Exception);
+}
+
+void InspectionTest::closingWhileReading_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("destroyed");
+    QTest::addColumn<bool>("whileRowsGoIn");
+
+    QTest::newRow("filter closed before the rows arrive") << QString() << "identno"
+                                                          << "BULK" << false << false;
+    QTest::newRow("filter closed while the rows go in") << QString() << "identno"
+                                                        << "BULK" << false << true;
+    QTest::newRow("filter destroyed before the rows arrive") << QString() << "identno"
+                                                             << "BULK" << true << false;
+    QTest::newRow("group closed while the rows go in") << "Bulk" << QString() << QString() << false << true;
+    QTest::newRow("group destroyed before the rows arrive") << "Bulk" << QString() << QString() << true << false;
+    QTest::newRow("closed before the failure arrives") << QString() << "xquery" << malformedQuery << false << false;
+    QTest::newRow("destroyed before the failure arrives") << QString() << "xquery" << malformedQuery << true << false;
+}
+
+// A closed dialog takes no rows and reports no failure that arrive later.
+void InspectionTest::closingWhileReading()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, destroyed);
+    QFETCH(bool, whileRowsGoIn);
+    auto dialog = element.isEmpty() ? std::make_unique<InspectionDialog>(key.toStdString(), value.toStdString())
+                                    : std::make_unique<InspectionDialog>(QString::fromStdString(db_->id(element)));
+    QAbstractItemModel* model = treeView(*dialog)->model();
+    int failures = 0;
+    connect(dialog.get(), &InspectionDialog::failed, this, [&failures] { ++failures; });
+    int shown = -1;
+    const auto close = [&] {
+        shown = treeLines(*model, *db_).size();
+        if (destroyed)
+            dialog.reset();
+        else
+            dialog->reject();
+    };
+    if (whileRowsGoIn) {
+        connect(model, &QAbstractItemModel::rowsInserted, dialog.get(), [&] {
+            if (shown < 0)
+                close();
+        });
+    } else {
+        close();
+    }
+
+    settle();
+    QCOMPARE(failures, 0);
+    if (destroyed)
+        return;
+    QCOMPARE(treeLines(*model, *db_).size(), shown);
+    QVERIFY2(shown < bulkLines(0).size(), "The rows went in at once.");
 }
 
 // A group whose filter fails still shows, with the filter's error in place of its elements; a
 // filter that runs too long is stopped, not waited for.
 void InspectionTest::failingFiltersShowWithTheirError()
 {
-    const int previous = CCncDB::queryTimeLimit();
-    CCncDB::setQueryTimeLimit(300);
+    const auto limit = limitQueryTime(300);
     const InspectionDialog slow(QString::fromStdString(db_->id("Slow query")));
-    CCncDB::setQueryTimeLimit(previous);
-    QAbstractItemModel* model = slow.findChild<QTreeView*>()->model();
+    QVERIFY(loaded(slow));
+    QAbstractItemModel* model = treeView(slow)->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(
         treeLines(*model, *db_),
@@ -322,7 +506,8 @@ void InspectionTest::failingFiltersShowWithTheirError()
                               "and was stopped..txt [filter]" });
 
     const InspectionDialog broken(QString::fromStdString(db_->id("Broken query")));
-    const QStringList lines = treeLines(*broken.findChild<QTreeView*>()->model(), *db_);
+    QVERIFY(loaded(broken));
+    const QStringList lines = treeLines(*treeView(broken)->model(), *db_);
     QCOMPARE(lines.mid(0, 4), groupLines("Broken query", "Broken query"));
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(4).startsWith("    Filter \"Query.txt = " + malformedQuery
@@ -336,11 +521,15 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
     QVERIFY(quintel::translations::load());
 
     QCOMPARE(InspectionDialog(QString()).windowTitle(), QStringLiteral("Inspektionsdialog"));
-    QCOMPARE(InspectionDialog("name", "ABC").windowTitle(), QStringLiteral("Elemente des Filters \"Name = ABC\""));
+    const InspectionDialog filter("name", "ABC");
+    QCOMPARE(filter.windowTitle(), QStringLiteral("Elemente des Filters \"Name = ABC\""));
+    QCOMPARE(working(filter)->text(), QStringLiteral("Die Elemente des Filters werden gesucht..."));
 
     const InspectionDialog dialog(QString::fromStdString(db_->id("Clamp 1")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Details des Elements \"Clamp 1\""));
-    const auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QCOMPARE(working(dialog)->text(), QStringLiteral("Das Element wird gelesen..."));
+    QVERIFY(loaded(dialog));
+    const QTreeView* view = treeView(dialog);
     QCOMPARE(treeLines(*view->model(), *db_),
              (QStringList { "Clamp 1 [status_active]", "  UUID: #Clamp 1", "  Typ: Vorrichtung", "  Identnummer: ID-1",
                             "  Werks-ID: SN-Clamp 1", "  Status: Aktiv", "  Transformation", "    X: 1.5",
@@ -349,7 +538,8 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
                             "    Datum: 15.01.24", "    Ablaufdatum: 15.01.25" }));
 
     const InspectionDialog nameless("xquery", "$qdoc//mdb:Element[mdb:name='']");
-    QCOMPARE(topLevelRows(nameless.findChild<QTreeView*>()->model(), *db_),
+    QVERIFY(loaded(nameless));
+    QCOMPARE(topLevelRows(treeView(nameless)->model(), *db_),
              (QStringList { "Namenlose Vorrichtung [status_inactive] (7)", "Namenlose Gruppe (3)" }));
 }
 
