@@ -3,16 +3,18 @@
 #include "PoolTask.h"
 
 #include <QElapsedTimer>
+#include <QMutexLocker>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// A batch asks for fixtures until this much time has passed: the GUI thread then
-// takes in a batch's records within a frame, and the list is repainted a few
-// dozen times a second rather than for every fixture.
+// A run hands over the records it has for this long at a time: the GUI thread
+// then takes in a batch within a frame, and the lists are updated a few dozen
+// times a second rather than for every fixture.
 constexpr qint64 batchNanoseconds = 8'000'000;
 
 } // namespace
@@ -27,8 +29,11 @@ FixtureModelAsyncWorker::FixtureModelAsyncWorker(std::shared_ptr<FixtureManagerA
         &fixtureListWatcher_, &QFutureWatcher<QStringList>::finished, &fixtureListWatcher_,
         [this] { onFixtureListFinished(); }, Qt::DirectConnection);
     connect(
-        &fixtureInfoWatcher_, &QFutureWatcher<QVector<Answer>>::finished, &fixtureInfoWatcher_,
-        [this] { onFixtureInfosFinished(); }, Qt::DirectConnection);
+        &fixtureInfoWatcher_, &QFutureWatcher<Answer>::resultsReadyAt, &fixtureInfoWatcher_, [this] { takeAnswers(); },
+        Qt::DirectConnection);
+    connect(
+        &fixtureInfoWatcher_, &QFutureWatcher<Answer>::finished, &fixtureInfoWatcher_, [this] { takeAnswers(); },
+        Qt::DirectConnection);
 }
 
 FixtureModelAsyncWorker::~FixtureModelAsyncWorker()
@@ -49,21 +54,18 @@ void FixtureModelAsyncWorker::loadFixtureList()
 
 void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)
 {
-    // Asking the watcher instead would miss a batch that has finished but not
-    // been reported yet, and would fetch its names a second time.
     pendingNames_ += names;
-    if (!batchRunning_ && !pendingNames_.isEmpty())
-        startFixtureInfoBatch();
+    if (!runActive_ && !pendingNames_.isEmpty())
+        startFixtureInfoRun();
 }
 
 void FixtureModelAsyncWorker::dropFixtureInfo(const QString& name)
 {
-    // The running batch works on the front of the queue as it was when it
-    // started; the queue keeps that front until the batch ends.
-    if (batchRunning_)
-        droppedNames_.insert(name);
-    else
-        pendingNames_.removeAll(name);
+    pendingNames_.removeAll(name);
+    if (runActive_) {
+        const QMutexLocker locker(&droppedNames_->mutex);
+        droppedNames_->names.insert(name);
+    }
 }
 
 void FixtureModelAsyncWorker::onFixtureListFinished()
@@ -75,36 +77,40 @@ void FixtureModelAsyncWorker::onFixtureListFinished()
     }
 }
 
-void FixtureModelAsyncWorker::onFixtureInfosFinished()
+void FixtureModelAsyncWorker::takeAnswers()
 {
-    batchRunning_ = false;
-    QVector<Answer> answers;
-    try {
-        answers = fixtureInfoWatcher_.result();
-    } catch (const std::exception& e) {
-        answers = { Answer { pendingNames_.constFirst(), Fixture(), true, e.what() } };
-    }
-    pendingNames_.erase(pendingNames_.begin(), pendingNames_.begin() + std::min(answers.size(), pendingNames_.size()));
-    if (!droppedNames_.isEmpty()) {
-        answers.erase(std::remove_if(answers.begin(), answers.end(),
-                                     [this](const Answer& answer) { return droppedNames_.contains(answer.name); }),
-                      answers.end());
-        pendingNames_.erase(std::remove_if(pendingNames_.begin(), pendingNames_.end(),
-                                           [this](const QString& name) { return droppedNames_.contains(name); }),
-                            pendingNames_.end());
-        droppedNames_.clear();
-    }
-    const bool anyFailed =
-        std::any_of(answers.cbegin(), answers.cend(), [](const Answer& answer) { return answer.failed; });
-    // The next batch runs while this one is taken in, unless a failure is
-    // shown: its message box runs an event loop, in which the next batch would
-    // be reported before the rest of this one.
-    if (!anyFailed && !pendingNames_.isEmpty())
-        startFixtureInfoBatch();
+    // A failure's message box runs an event loop, in which later answers
+    // arrive; they wait for the report before them to end, so that the order holds.
+    if (takingAnswers_)
+        return;
+    takingAnswers_ = true;
     const QPointer<FixtureModelAsyncWorker> alive(this);
-    report(answers);
-    if (alive && !batchRunning_ && !pendingNames_.isEmpty())
-        startFixtureInfoBatch();
+    while (runActive_) {
+        const QFuture<Answer> run = fixtureInfoWatcher_.future();
+        // In this order: a run reports its last answers before it finishes.
+        const bool finished = run.isFinished();
+        const int arrived = run.resultCount();
+        if (reportedAnswers_ < arrived) {
+            QVector<Answer> answers;
+            answers.reserve(arrived - reportedAnswers_);
+            for (int index = reportedAnswers_; index < arrived; ++index) {
+                const Answer& answer = run.resultAt(index);
+                if (!answer.dropped && !droppedNames_->contains(answer.name))
+                    answers << answer;
+            }
+            reportedAnswers_ = arrived;
+            report(answers);
+            if (!alive)
+                return;
+            continue;
+        }
+        if (!finished)
+            break;
+        runActive_ = false;
+        if (!pendingNames_.isEmpty())
+            startFixtureInfoRun();
+    }
+    takingAnswers_ = false;
 }
 
 void FixtureModelAsyncWorker::report(const QVector<Answer>& answers)
@@ -130,26 +136,56 @@ void FixtureModelAsyncWorker::report(const QVector<Answer>& answers)
         emit fixtureInfosReady(fixtures);
 }
 
-void FixtureModelAsyncWorker::startFixtureInfoBatch()
+void FixtureModelAsyncWorker::startFixtureInfoRun()
 {
-    batchRunning_ = true;
-    fixtureInfoWatcher_.setFuture(runInPool([service = fixtureManager_, names = pendingNames_, abandoned = abandoned_] {
-        QVector<Answer> answers;
-        QElapsedTimer clock;
-        clock.start();
-        for (const QString& name : names) {
-            Answer answer;
-            answer.name = name;
+    runActive_ = true;
+    reportedAnswers_ = 0;
+    droppedNames_ = std::make_shared<DroppedNames>();
+    QFutureInterface<Answer> run;
+    run.reportStarted();
+    fixtureInfoWatcher_.setFuture(run.future());
+    QThreadPool::globalInstance()->start(
+        [run, service = fixtureManager_, names = std::exchange(pendingNames_, {}), abandoned = abandoned_,
+         dropped = droppedNames_]() mutable { askInTurn(run, *service, names, *abandoned, *dropped); });
+}
+
+void FixtureModelAsyncWorker::askInTurn(QFutureInterface<Answer>& run, const FixtureManagerAbstract& service,
+                                        const QStringList& names, const std::atomic_bool& abandoned,
+                                        const DroppedNames& dropped)
+{
+    QVector<Answer> batch;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& name : names) {
+        if (abandoned)
+            break;
+        Answer answer;
+        answer.name = name;
+        answer.dropped = dropped.contains(name);
+        if (!answer.dropped) {
             try {
-                answer.fixture = service->getFixtureInfo(name);
+                answer.fixture = service.getFixtureInfo(name);
             } catch (const std::exception& e) {
                 answer.failed = true;
                 answer.message = e.what();
+            } catch (...) {
+                answer.failed = true;
+                answer.message = "unknown exception";
             }
-            answers << answer;
-            if (*abandoned || clock.nsecsElapsed() >= batchNanoseconds)
-                break;
         }
-        return answers;
-    }));
+        batch << answer;
+        if (clock.nsecsElapsed() >= batchNanoseconds) {
+            run.reportResults(std::exchange(batch, {}));
+            clock.restart();
+        }
+    }
+    if (!batch.isEmpty())
+        run.reportResults(batch);
+    run.reportFinished();
+}
+
+bool FixtureModelAsyncWorker::DroppedNames::contains(const QString& name) const
+{
+    const QMutexLocker locker(&mutex);
+    return names.contains(name);
 }

@@ -2,7 +2,9 @@
 
 #include "FixtureManagerAbstract.h"
 
+#include <QFutureInterface>
 #include <QFutureWatcher>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -16,14 +18,15 @@
 // Runs the two slow queries of the fixture service (the name list and the
 // fixtures' details) on the global thread pool and reports their results in the
 // GUI thread. Details are fetched one fixture at a time, in the order the names
-// were queued, so that a list can fill in from top to bottom. One pool task asks
-// for several fixtures in a row, for a few milliseconds, and their records are
-// reported together, so that the list is updated once per batch rather than once
-// per fixture.
+// were queued, so that a list can fill in from top to bottom. One pool task, a
+// run, asks for the queued names one after the other and hands over the records
+// of every few milliseconds together, so that the list is updated once per
+// batch rather than once per fixture; it goes on while the GUI thread takes
+// them in. Names queued meanwhile wait for the next run.
 //
 // Each request holds its own share of the service: destroying the worker while
 // a request runs drops its result, and the service lives until it has returned;
-// the fixtures after it in the batch are not asked for any more.
+// the fixtures after it are not asked for any more.
 class FixtureModelAsyncWorker : public QObject
 {
     Q_OBJECT
@@ -37,8 +40,8 @@ public:
     void loadFixtureList();
     // Queues the names behind any still waiting and fetches their details.
     void loadFixtureInfos(const QStringList& names);
-    // Takes the name's details off the queue, for a fixture that is gone: a batch that asks for it
-    // already does not report it.
+    // Takes the name's details off the queue, for a fixture that is gone: a run
+    // that has asked for it already does not report it.
     void dropFixtureInfo(const QString& name);
 
 signals:
@@ -50,27 +53,44 @@ signals:
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
 
 private:
-    // One fixture's answer: its record, or the message of its failure.
+    // One fixture's answer: its record, or the message of its failure; none
+    // for a name taken off the queue before it was asked for.
     struct Answer
     {
         QString name;
         Fixture fixture;
         bool failed = false;
+        bool dropped = false;
         std::string message;
+    };
+    // The names taken off the queue while a run asks for its names.
+    struct DroppedNames
+    {
+        bool contains(const QString& name) const;
+
+        mutable QMutex mutex;
+        QSet<QString> names;
     };
 
     void onFixtureListFinished();
-    void onFixtureInfosFinished();
-    void startFixtureInfoBatch();
+    // Hands the queue to a pool task that asks for one name after the other.
+    void startFixtureInfoRun();
+    static void askInTurn(QFutureInterface<Answer>& run, const FixtureManagerAbstract& service,
+                          const QStringList& names, const std::atomic_bool& abandoned, const DroppedNames& dropped);
+    // Reports the answers the run has and that are not reported yet, and
+    // starts the next run once this one has ended.
+    void takeAnswers();
     void report(const QVector<Answer>& answers);
 
-    // The names not yet reported; a running batch works on the first of them.
+    // The names no run has taken yet.
     QStringList pendingNames_;
-    bool batchRunning_ = false;
-    // Names dropped while a batch runs, whose answers it must not report.
-    QSet<QString> droppedNames_;
+    // A run asks for names, or its last answers are still to be reported.
+    bool runActive_ = false;
+    int reportedAnswers_ = 0;
+    bool takingAnswers_ = false;
+    std::shared_ptr<DroppedNames> droppedNames_;
     std::shared_ptr<FixtureManagerAbstract> fixtureManager_;
     std::shared_ptr<std::atomic_bool> abandoned_;
-    QFutureWatcher<QVector<Answer>> fixtureInfoWatcher_;
+    QFutureWatcher<Answer> fixtureInfoWatcher_;
     QFutureWatcher<QStringList> fixtureListWatcher_;
 };

@@ -42,6 +42,8 @@ private slots:
     void failingListIsReportedWithItsMessage();
     void destructionDuringRequestsKeepsTheServiceUntilTheyReturn();
     void destructionDuringABatchAsksForNoFurtherFixture();
+    void answersWaitWhileAFailureIsShown();
+    void droppedNamesAreNotAskedFor();
 
 private:
     std::shared_ptr<FakeFixtureService> service_;
@@ -220,6 +222,56 @@ void FixtureModelAsyncWorkerTest::destructionDuringABatchAsksForNoFurtherFixture
     QCOMPARE(service_->calls(), getFixtureInfoCalls({ "a", "b" }));
     QCOMPARE(ready.count(), reportedBefore);
     QVERIFY(caught.texts().isEmpty());
+}
+
+// A failure is shown in a message box, whose event loop takes in what arrives
+// meanwhile: what is answered then is reported after the failure, in order.
+void FixtureModelAsyncWorkerTest::answersWaitWhileAFailureIsShown()
+{
+    const QStringList names { "a", "b", "c", "d", "e" };
+    service_->fail(QStringLiteral("getFixtureInfo b"), QStringLiteral("b is gone"));
+    FixtureModelAsyncWorker worker(service_);
+    QStringList reported;
+    bool showing = false;
+    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&](const QVector<Fixture>& fixtures) {
+        QVERIFY2(!showing, "a record arrived while a failure was shown");
+        for (const Fixture& fixture : fixtures)
+            reported << fixture.name;
+    });
+    connect(&worker, &FixtureModelAsyncWorker::exceptionCaught, this, [&](const std::exception&, const QString&) {
+        reported << QStringLiteral("failed b");
+        showing = true;
+        QVERIFY(QTest::qWaitFor([&] { return service_->calls() == getFixtureInfoCalls(names); }));
+        settle();
+        showing = false;
+    });
+
+    worker.loadFixtureInfos(names);
+
+    QTRY_COMPARE(reported, (QStringList { "a", "failed b", "c", "d", "e" }));
+}
+
+void FixtureModelAsyncWorkerTest::droppedNamesAreNotAskedFor()
+{
+    service_->closeGate();
+    FixtureModelAsyncWorker worker(service_);
+    QStringList arrived;
+    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&arrived](const QVector<Fixture>& fixtures) {
+        for (const Fixture& fixture : fixtures)
+            arrived << fixture.name;
+    });
+
+    worker.loadFixtureInfos({ "a", "b", "c", "d" });
+    QTRY_COMPARE(service_->calls(), getFixtureInfoCalls({ "a" }));
+    // "a" is being asked for, "c" waits.
+    worker.dropFixtureInfo(QStringLiteral("a"));
+    worker.dropFixtureInfo(QStringLiteral("c"));
+    service_->openGate();
+
+    QTRY_COMPARE(arrived, (QStringList { "b", "d" }));
+    settle();
+    QCOMPARE(service_->calls(), getFixtureInfoCalls({ "a", "b", "d" }));
+    QCOMPARE(arrived, (QStringList { "b", "d" }));
 }
 
 QTEST_MAIN(FixtureModelAsyncWorkerTest)
