@@ -16,6 +16,16 @@ QStringList getFixtureInfoCalls(const QStringList& names)
     return calls;
 }
 
+// Collects the names of the records the worker reports, in their order.
+void collectNames(FixtureModelAsyncWorker& worker, QStringList& names)
+{
+    QObject::connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, &worker,
+                     [&names](const QVector<Fixture>& fixtures) {
+                         for (const Fixture& fixture : fixtures)
+                             names << fixture.name;
+                     });
+}
+
 // Lets every background request end and every result be reported, so that a
 // result that should never be reported has had its chance.
 void settle()
@@ -117,10 +127,7 @@ void FixtureModelAsyncWorkerTest::secondListQueuesBehindTheFirst()
     service_->closeGate();
     FixtureModelAsyncWorker worker(service_);
     QStringList arrived;
-    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&arrived](const QVector<Fixture>& fixtures) {
-        for (const Fixture& fixture : fixtures)
-            arrived << fixture.name;
-    });
+    collectNames(worker, arrived);
 
     worker.loadFixtureInfos({ "a", "b" });
     QTRY_COMPARE(service_->calls(), getFixtureInfoCalls({ "a" }));
@@ -256,10 +263,7 @@ void FixtureModelAsyncWorkerTest::droppedNamesAreNotAskedFor()
     service_->closeGate();
     FixtureModelAsyncWorker worker(service_);
     QStringList arrived;
-    connect(&worker, &FixtureModelAsyncWorker::fixtureInfosReady, this, [&arrived](const QVector<Fixture>& fixtures) {
-        for (const Fixture& fixture : fixtures)
-            arrived << fixture.name;
-    });
+    collectNames(worker, arrived);
 
     worker.loadFixtureInfos({ "a", "b", "c", "d" });
     QTRY_COMPARE(service_->calls(), getFixtureInfoCalls({ "a" }));
