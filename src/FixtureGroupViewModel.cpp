@@ -8,6 +8,8 @@
 #include "xmldb.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <algorithm>
@@ -107,13 +109,22 @@ FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* pa
 void FixtureGroupModel::readData()
 {
     try {
-        const std::shared_ptr<QStandardItem> groups = readGroups();
+        const std::shared_ptr<CXmlDB> db = CCncDB::create();
+        const CXmlDB::ElemList groups = xmldb::getGroups(db, "", "fixture");
         const bool tookOver = std::exchange(loading_, false);
         arriving_.reset();
-        clear();
-        while (groups->rowCount() > 0)
-            appendRow(groups->takeRow(0));
-        setHeaders();
+        {
+            // The old tree goes before the new one is built in its place, as
+            // one reset rather than row by row.
+            beginResetModel();
+            const auto endReset = qScopeGuard([this] { endResetModel(); });
+            const QSignalBlocker quiet(this);
+            clear();
+            rowsByIdStale_ = true;
+            XMLModelCreator creator(invisibleRootItem(), db);
+            creator.traverseAll(groups, 2);
+            setHeaders();
+        }
         emitGroupsChanged();
         if (tookOver)
             finishLoad();

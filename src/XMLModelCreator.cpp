@@ -14,6 +14,53 @@ QString fromLocal8Bit(const std::string& text)
     return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size()));
 }
 
+// An item of the group tree whose text and member value are its own while its
+// other roles stay shared with the prototype it was made from. A tree has tens
+// of thousands of items: a role list of its own would cost each of them an
+// allocation, and more memory than the rest of the item.
+class TreeItem final : public QStandardItem
+{
+public:
+    TreeItem(const QStandardItem& prototype, QString text, QVariant value = QVariant())
+        : QStandardItem(prototype)
+        , text_(std::move(text))
+        , value_(std::move(value))
+    {}
+
+    QVariant data(int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return text_;
+        if (role == MemberValueRole && value_.isValid())
+            return value_;
+        return QStandardItem::data(role);
+    }
+
+    void setData(const QVariant& value, int role) override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (value.toString() == text_)
+                return;
+            text_ = value.toString();
+        } else if (role == MemberValueRole && value_.isValid()) {
+            if (value == value_)
+                return;
+            value_ = value;
+        } else {
+            QStandardItem::setData(value, role);
+            return;
+        }
+        emitDataChanged();
+    }
+
+    QStandardItem* clone() const override { return new TreeItem(*this); }
+
+private:
+    QString text_;
+    // Invalid on items that stand for no member.
+    QVariant value_;
+};
+
 const QString groupIcon = QStringLiteral(":/images/fixture_group");
 const QString filterIcon = QStringLiteral(":/symbols/filter");
 const QString activeIcon = QStringLiteral(":/symbols/status_active");
@@ -99,10 +146,8 @@ void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
     QList<QStandardItem*> row;
     if (key != "id") {
-        QStandardItem* filter = firstItem(filterIcon, index);
-        filter->setText(filterText({ key, value }));
+        QStandardItem* filter = firstItem(filterIcon, index, filterText({ key, value }), fromLocal8Bit(value));
         filter->setData(fromLocal8Bit(key), MemberKeyRole);
-        filter->setData(fromLocal8Bit(value), MemberValueRole);
         row = { filter, textItem(QString()), typeItem("filter") };
     } else if (const CXmlDB::Elem::Ptr element = existingElement(value)) {
         const std::string typeId = element->getTypeId();
@@ -112,10 +157,8 @@ void XMLModelCreator::visitMember(std::string key, std::string value, int index)
             row = elementRow(*element, statusIconPath(xmldb::toFixture(element)), typeId, index);
     } else {
         const QString id = QString::fromStdString(value);
-        QStandardItem* missing = firstItem(QString(), index);
-        missing->setText(QObject::tr("Missing element: it no longer exists.txt"));
-        missing->setData(id, MemberValueRole);
-        row = { missing, textItem(id), textItem(QString()) };
+        row = { firstItem(QString(), index, QObject::tr("Missing element: it no longer exists.txt"), id), textItem(id),
+                textItem(QString()) };
     }
     if (!row.isEmpty())
         appendRow(row);
@@ -154,36 +197,32 @@ QList<QStandardItem*> XMLModelCreator::elementRow(const CXmlDB::Elem& element, c
                                                   const std::string& typeId, int position)
 {
     const QString id = QString::fromStdString(element.getId());
-    QStandardItem* name = firstItem(iconPath, position);
-    name->setText(fromLocal8Bit(element.getName()));
-    name->setData(id, MemberValueRole);
-    return { name, textItem(id), typeItem(typeId) };
+    return { firstItem(iconPath, position, fromLocal8Bit(element.getName()), id), textItem(id), typeItem(typeId) };
 }
 
-QStandardItem* XMLModelCreator::firstItem(const QString& iconPath, int position)
+QStandardItem* XMLModelCreator::firstItem(const QString& iconPath, int position, const QString& text,
+                                          const QString& value)
 {
     std::unique_ptr<QStandardItem>& prototype = firstItems_[{ iconPath, position }];
     if (!prototype) {
-        prototype.reset(textItem(QString()));
+        prototype = std::make_unique<QStandardItem>();
+        prototype->setEditable(false);
         if (!iconPath.isEmpty())
             prototype->setIcon(resourceIcon(iconPath));
         prototype->setData(QStringLiteral("id"), MemberKeyRole);
-        prototype->setData(QString(), MemberValueRole);
         if (position >= 0)
             prototype->setData(position, MemberPositionRole);
     }
-    return prototype->clone();
+    return new TreeItem(*prototype, text, value);
 }
 
 QStandardItem* XMLModelCreator::textItem(const QString& text)
 {
     if (!textItem_) {
-        textItem_ = std::make_unique<QStandardItem>(QString());
+        textItem_ = std::make_unique<QStandardItem>();
         textItem_->setEditable(false);
     }
-    QStandardItem* item = textItem_->clone();
-    item->setText(text);
-    return item;
+    return new TreeItem(*textItem_, text);
 }
 
 QStandardItem* XMLModelCreator::typeItem(const std::string& typeId)

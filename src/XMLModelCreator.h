@@ -76,17 +76,16 @@ private:
     // carries its stored position.
     QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QString& iconPath, const std::string& typeId,
                                      int position = -1);
-    // A new first item of a row, with the icon (none for an empty path), the
-    // member key "id" for the caller to replace and, on a member row (position
-    // not negative), the position.
-    QStandardItem* firstItem(const QString& iconPath, int position);
+    // A new first item of a row with the text and member value, the icon
+    // (none for an empty path), the member key "id" for the caller to replace
+    // and, on a member row (position not negative), the position.
+    QStandardItem* firstItem(const QString& iconPath, int position, const QString& text, const QString& value);
     QStandardItem* textItem(const QString& text);
     QStandardItem* typeItem(const std::string& typeId);
 
-    // A tree has tens of thousands of items. Each is cloned from a prototype
-    // that holds every role of its kind already: the clone shares the
-    // prototype's roles until it changes one and then copies them once,
-    // instead of growing its own list role by role.
+    // A tree has tens of thousands of items. Each shares the roles of a
+    // prototype of its kind, which holds every role but the text and the
+    // member value, instead of growing a role list of its own role by role.
     // By icon and position, which repeat from group to group.
     std::map<std::pair<QString, int>, std::unique_ptr<QStandardItem>> firstItems_;
     std::unique_ptr<QStandardItem> textItem_;
