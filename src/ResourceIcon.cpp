@@ -53,7 +53,8 @@ public:
         QPixmap picture;
         if (QPixmapCache::find(key, &picture))
             return picture;
-        picture = QPixmap::fromImage(read(shown));
+        // The other modes are made from the normal picture, which is decoded once.
+        picture = mode == QIcon::Normal ? QPixmap::fromImage(read(shown)) : pixmap(shown, QIcon::Normal, state);
         if (mode != QIcon::Normal && !picture.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QStyleOption option;
             option.palette = QApplication::palette();
