@@ -38,6 +38,8 @@
 
 namespace {
 
+constexpr int largeTreeTimeoutMs = 30000;
+
 // Sets the filter dialog to a kind ("identno", "name" or "xquery") and value
 // and accepts it.
 void defineFilter(QWidget* window, const QString& kind, const QString& value)
@@ -171,7 +173,9 @@ void GroupOperationsTest::openDialog()
     const int count = static_cast<int>(xmldb::getElements(CCncDB::create(), "fixture").size());
     const auto* groups =
         qobject_cast<FixtureGroupModel*>(qobject_cast<QSortFilterProxyModel*>(tree()->model())->sourceModel());
-    QTRY_VERIFY(groups->isLoaded());
+    // A large tree under the sanitizers, with the model tester watching every
+    // row, takes longer than the usual wait.
+    QTRY_VERIFY_WITH_TIMEOUT(groups->isLoaded(), largeTreeTimeoutMs);
     // The candidates need their uuids, which come with the details.
     QVERIFY(QTest::qWaitFor([&] {
         if (fixtures->rowCount() != count)
@@ -723,7 +727,7 @@ void GroupOperationsTest::largeTreeOpensAsTheUserLeftIt()
     }
     db_->commit();
     openDialog();
-    QTRY_COMPARE(collapsedGroups(), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(collapsedGroups(), QStringList(), largeTreeTimeoutMs);
     tree()->collapse(treeItem(QStringLiteral("Zeta 001")));
     tree()->collapse(treeItem(QStringLiteral("Zeta 150")));
 
@@ -732,7 +736,7 @@ void GroupOperationsTest::largeTreeOpensAsTheUserLeftIt()
     auto* search = widget<QLineEdit>("lineEditSearch");
     search->setText(QStringLiteral("ID-"));
     search->clear();
-    QTRY_COMPARE(collapsedGroups(), (QStringList { "Zeta 001", "Zeta 150" }));
+    QTRY_COMPARE_WITH_TIMEOUT(collapsedGroups(), (QStringList { "Zeta 001", "Zeta 150" }), largeTreeTimeoutMs);
 }
 
 void GroupOperationsTest::filterDialogOffersEachFixtureOnce()
