@@ -95,10 +95,6 @@ QString cycleMessageFor(const QString& candidateId, const QString& groupId,
 FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent)
     : QStandardItemModel(parent)
     , fixtureModel_(fixtureModel)
-    , statusIcons_ { resourceIcon(QStringLiteral(":/symbols/status_active")),
-                     resourceIcon(QStringLiteral(":/symbols/status_inactive")),
-                     resourceIcon(QStringLiteral(":/symbols/status_broken")),
-                     resourceIcon(QStringLiteral(":/symbols/status_undefined")) }
 {
     qRegisterMetaType<QList<QPersistentModelIndex>>();
     trackTreeChanges();
@@ -552,7 +548,7 @@ void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QM
         // Without its details a row names no element the tree could show.
         if (fixture.uuid.isEmpty())
             continue;
-        const QIcon& icon = statusIcons_.at(fixture.status >= 0 && fixture.status < 3 ? fixture.status : 3);
+        const QIcon icon = resourceIcon(statusSymbolPath(fixture.status));
         for (QStandardItem* item : rowsWithId(fixture.uuid)) {
             // Setting an icon announces a change even when it is the same one,
             // and views answer each change with work of their own.

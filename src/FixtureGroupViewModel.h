@@ -10,7 +10,6 @@
 #include <QStandardItemModel>
 #include <QVector>
 
-#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -139,8 +138,6 @@ private:
     void indexRow(QStandardItem* parent, int row);
 
     FixtureViewModel* fixtureModel_;
-    // By status code; the last one stands for every unknown code.
-    std::array<QIcon, 4> statusIcons_;
     // The column-0 item of every row by the uuid in its column 1, so that a
     // fixture's rows are found without walking the tree. Rows that come are
     // added; it is rebuilt on the first lookup after rows went or moved or

@@ -162,11 +162,8 @@ void FixtureManagerDialog::setUpIcons()
                               resourceIcon(QStringLiteral(":/images/fixture")));
     ui->tabWidget->setTabIcon(ui->tabWidget->indexOf(ui->tabFixtureGroups),
                               resourceIcon(QStringLiteral(":/images/fixture_group")));
-    const QString statusSymbols[] = { QStringLiteral(":/symbols/status_active"),
-                                      QStringLiteral(":/symbols/status_inactive"),
-                                      QStringLiteral(":/symbols/status_broken") };
-    for (int status = 0; status < 3; ++status)
-        ui->comboBoxStatus->setItemIcon(status, resourceIcon(statusSymbols[status]));
+    for (const int status : { FixtureStatus::Active, FixtureStatus::Inactive, FixtureStatus::Broken })
+        ui->comboBoxStatus->setItemIcon(status, resourceIcon(statusSymbolPath(status)));
     const std::pair<QAbstractButton*, const char*> buttons[] = {
         { ui->pushButtonAddFixture, ":/images/fixture_add" },
         { ui->pushButtonDeleteFixture, ":/images/fixture_delete" },

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -95,7 +94,7 @@ void FixtureModelAsyncWorker::takeAnswers()
             answers.reserve(arrived - reportedAnswers_);
             for (int index = reportedAnswers_; index < arrived; ++index) {
                 const Answer& answer = run.resultAt(index);
-                if (!answer.dropped && !droppedNames_->contains(answer.name))
+                if (!droppedNames_->contains(answer.name))
                     answers << answer;
             }
             reportedAnswers_ = arrived;
@@ -159,19 +158,18 @@ void FixtureModelAsyncWorker::askInTurn(QFutureInterface<Answer>& run, const Fix
     for (const QString& name : names) {
         if (abandoned)
             break;
+        if (dropped.contains(name))
+            continue;
         Answer answer;
         answer.name = name;
-        answer.dropped = dropped.contains(name);
-        if (!answer.dropped) {
-            try {
-                answer.fixture = service.getFixtureInfo(name);
-            } catch (const std::exception& e) {
-                answer.failed = true;
-                answer.message = e.what();
-            } catch (...) {
-                answer.failed = true;
-                answer.message = "unknown exception";
-            }
+        try {
+            answer.fixture = service.getFixtureInfo(name);
+        } catch (const std::exception& e) {
+            answer.failed = true;
+            answer.message = e.what();
+        } catch (...) {
+            answer.failed = true;
+            answer.message = "unknown exception";
         }
         batch << answer;
         if (clock.nsecsElapsed() >= batchNanoseconds) {

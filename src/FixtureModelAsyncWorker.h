@@ -53,14 +53,12 @@ signals:
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
 
 private:
-    // One fixture's answer: its record, or the message of its failure; none
-    // for a name taken off the queue before it was asked for.
+    // One fixture's answer: its record, or the message of its failure.
     struct Answer
     {
         QString name;
         Fixture fixture;
         bool failed = false;
-        bool dropped = false;
         std::string message;
     };
     // The names taken off the queue while a run asks for its names.

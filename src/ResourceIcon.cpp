@@ -1,5 +1,7 @@
 #include "ResourceIcon.h"
 
+#include "Fixture.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
@@ -138,4 +140,15 @@ QIcon resourceIcon(const QString& path)
     if (icon == icons.constEnd())
         icon = icons.insert(path, QIcon(new ResourceIconEngine(path)));
     return icon.value();
+}
+
+const QString& statusSymbolPath(int status)
+{
+    static const QString paths[] = { QStringLiteral(":/symbols/status_active"),
+                                     QStringLiteral(":/symbols/status_inactive"),
+                                     QStringLiteral(":/symbols/status_broken"),
+                                     QStringLiteral(":/symbols/status_undefined") };
+    const bool known =
+        status == FixtureStatus::Active || status == FixtureStatus::Inactive || status == FixtureStatus::Broken;
+    return paths[known ? status : FixtureStatus::Undefined];
 }

@@ -10,3 +10,7 @@
 // the same path are one icon, so that comparing them is cheap. Making an icon
 // reads nothing, so rows can be built with icons in any thread.
 QIcon resourceIcon(const QString& path);
+
+// The resource path of the symbol of a fixture status (a FixtureStatus value);
+// any other value has the symbol of an undefined status.
+const QString& statusSymbolPath(int status);

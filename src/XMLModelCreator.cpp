@@ -1,6 +1,7 @@
 #include "XMLModelCreator.h"
 
 #include "Diagnostics.h"
+#include "Fixture.h"
 #include "ResourceIcon.h"
 #include "xmldb.h"
 
@@ -63,10 +64,6 @@ private:
 
 const QString groupIcon = QStringLiteral(":/images/fixture_group");
 const QString filterIcon = QStringLiteral(":/symbols/filter");
-const QString activeIcon = QStringLiteral(":/symbols/status_active");
-const QString inactiveIcon = QStringLiteral(":/symbols/status_inactive");
-const QString brokenIcon = QStringLiteral(":/symbols/status_broken");
-const QString undefinedIcon = QStringLiteral(":/symbols/status_undefined");
 
 } // namespace
 
@@ -84,12 +81,12 @@ const QString& StandardItemModelCreator::statusIconPath(const CCncDB_Elem::fixtu
     using Status = CCncDB_Elem::mixin::MachineComponent;
     const std::string status = fixture->getStatus();
     if (status == Status::status_active())
-        return activeIcon;
+        return statusSymbolPath(FixtureStatus::Active);
     if (status == Status::status_inactive())
-        return inactiveIcon;
+        return statusSymbolPath(FixtureStatus::Inactive);
     if (status == Status::status_broken())
-        return brokenIcon;
-    return undefinedIcon;
+        return statusSymbolPath(FixtureStatus::Broken);
+    return statusSymbolPath(FixtureStatus::Undefined);
 }
 
 QString StandardItemModelCreator::filterText(const CXmlDB::Member& member)
