@@ -110,15 +110,15 @@ void FixtureGroupModel::readData()
         const bool tookOver = std::exchange(loading_, false);
         arriving_.reset();
         {
-            // The old tree goes before the new one is built in its place, as
-            // one reset rather than row by row.
+            // The new tree is built into the items of the old one, as one
+            // reset rather than row by row.
             beginResetModel();
             const auto endReset = qScopeGuard([this] { endResetModel(); });
             const QSignalBlocker quiet(this);
-            clear();
             rowsByIdStale_ = true;
-            XMLModelCreator creator(invisibleRootItem(), db);
+            XMLModelCreator creator(invisibleRootItem(), db, XMLModelCreator::ReuseRows);
             creator.traverseAll(groups, 2);
+            creator.removeRowsLeftOver();
             setHeaders();
         }
         emitGroupsChanged();

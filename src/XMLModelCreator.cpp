@@ -56,6 +56,15 @@ public:
 
     QStandardItem* clone() const override { return new TreeItem(*this); }
 
+    // Makes the item what a new one from the prototype, text and value would
+    // be, without telling the model: the caller resets it.
+    void assign(const QStandardItem& prototype, QString text, QVariant value)
+    {
+        QStandardItem::operator=(prototype);
+        text_ = std::move(text);
+        value_ = std::move(value);
+    }
+
 private:
     QString text_;
     // Invalid on items that stand for no member.
@@ -132,33 +141,37 @@ QStandardItem* StandardItemModelCreator::appendRow(const QList<QStandardItem*>& 
     return row.constFirst();
 }
 
-XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database)
+XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database, Placement placement)
     : StandardItemModelCreator(std::move(database))
 {
     MASSERT(root != nullptr, "Invalid root item");
     pushParent(root);
+    nextPlaces_.append(root && placement == AppendRows ? root->rowCount() : 0);
+}
+
+void XMLModelCreator::removeRowsLeftOver()
+{
+    removeRowsFromNextPlace();
 }
 
 void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
-    QList<QStandardItem*> row;
     if (key != "id") {
-        QStandardItem* filter = firstItem(filterIcon, index, filterText({ key, value }), fromLocal8Bit(value));
-        filter->setData(fromLocal8Bit(key), MemberKeyRole);
-        row = { filter, textItem(QString()), typeItem("filter") };
+        const QString keyText = fromLocal8Bit(key);
+        placeRow({ firstCell(filterIcon, index, keyText, filterText({ key, value }), fromLocal8Bit(value)),
+                   textCell(QString()), typeCell("filter") });
     } else if (const CXmlDB::Elem::Ptr element = existingElement(value)) {
         const std::string typeId = element->getTypeId();
         if (typeId == CCncDB_Elem::group::sTypeID())
-            row = elementRow(*element, groupIcon, typeId, index);
+            placeRow(elementRow(*element, groupIcon, typeId, index));
         else if (typeId == CCncDB_Elem::fixture::sTypeID())
-            row = elementRow(*element, statusIconPath(xmldb::toFixture(element)), typeId, index);
+            placeRow(elementRow(*element, statusIconPath(xmldb::toFixture(element)), typeId, index));
     } else {
         const QString id = QString::fromStdString(value);
-        row = { firstItem(QString(), index, QObject::tr("Missing element: it no longer exists.txt"), id), textItem(id),
-                textItem(QString()) };
+        placeRow({ firstCell(QString(), index, QStringLiteral("id"),
+                             QObject::tr("Missing element: it no longer exists.txt"), id),
+                   textCell(id), textCell(QString()) });
     }
-    if (!row.isEmpty())
-        appendRow(row);
 }
 
 CXmlDB::Elem::Ptr XMLModelCreator::existingElement(const std::string& id) const
@@ -177,55 +190,93 @@ CXmlDB::Elem::Ptr XMLModelCreator::existingElement(const std::string& id) const
 
 void XMLModelCreator::visitGroup(const CCncDB_Elem::group::Ptr& group)
 {
-    pushParent(appendRow(elementRow(*group, groupIcon, group->getTypeId())));
+    pushParent(placeRow(elementRow(*group, groupIcon, group->getTypeId()), RowsBelow));
+    nextPlaces_.append(0);
 }
 
 void XMLModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixture)
 {
-    appendRow(elementRow(*fixture, statusIconPath(fixture), fixture->getTypeId()));
+    placeRow(elementRow(*fixture, statusIconPath(fixture), fixture->getTypeId()));
 }
 
 void XMLModelCreator::leaveGroup(const CCncDB_Elem::group::Ptr&)
 {
+    removeRowsFromNextPlace();
     popParent();
+    nextPlaces_.removeLast();
 }
 
-QList<QStandardItem*> XMLModelCreator::elementRow(const CXmlDB::Elem& element, const QString& iconPath,
-                                                  const std::string& typeId, int position)
+QStandardItem* XMLModelCreator::placeRow(const Row& row, Below below)
+{
+    QStandardItem* parent = currentParent();
+    if (!parent)
+        return nullptr;
+    int& place = nextPlaces_.last();
+    if (place >= parent->rowCount()) {
+        QList<QStandardItem*> items;
+        for (const Cell& cell : row)
+            items << new TreeItem(*cell.prototype, cell.text, cell.value);
+        parent->appendRow(items);
+    } else {
+        for (int column = 0; column < static_cast<int>(row.size()); ++column) {
+            const Cell& cell = row[column];
+            if (auto* item = dynamic_cast<TreeItem*>(parent->child(place, column)))
+                item->assign(*cell.prototype, cell.text, cell.value);
+            else
+                parent->setChild(place, column, new TreeItem(*cell.prototype, cell.text, cell.value));
+        }
+        QStandardItem* first = parent->child(place);
+        if (below == NoRowsBelow && first->hasChildren())
+            first->removeRows(0, first->rowCount());
+    }
+    return parent->child(place++);
+}
+
+void XMLModelCreator::removeRowsFromNextPlace()
+{
+    QStandardItem* parent = currentParent();
+    const int place = nextPlaces_.last();
+    if (parent && place < parent->rowCount())
+        parent->removeRows(place, parent->rowCount() - place);
+}
+
+XMLModelCreator::Row XMLModelCreator::elementRow(const CXmlDB::Elem& element, const QString& iconPath,
+                                                 const std::string& typeId, int position)
 {
     const QString id = QString::fromStdString(element.getId());
-    return { firstItem(iconPath, position, fromLocal8Bit(element.getName()), id), textItem(id), typeItem(typeId) };
+    return { firstCell(iconPath, position, QStringLiteral("id"), fromLocal8Bit(element.getName()), id), textCell(id),
+             typeCell(typeId) };
 }
 
-QStandardItem* XMLModelCreator::firstItem(const QString& iconPath, int position, const QString& text,
-                                          const QString& value)
+XMLModelCreator::Cell XMLModelCreator::firstCell(const QString& iconPath, int position, const QString& key,
+                                                 const QString& text, const QString& value)
 {
-    std::unique_ptr<QStandardItem>& prototype = firstItems_[{ iconPath, position }];
+    std::unique_ptr<QStandardItem>& prototype = firstItems_[{ iconPath, position, key }];
     if (!prototype) {
         prototype = std::make_unique<QStandardItem>();
         prototype->setEditable(false);
         if (!iconPath.isEmpty())
             prototype->setIcon(resourceIcon(iconPath));
-        prototype->setData(QStringLiteral("id"), MemberKeyRole);
+        prototype->setData(key, MemberKeyRole);
         if (position >= 0)
             prototype->setData(position, MemberPositionRole);
     }
-    return new TreeItem(*prototype, text, value);
+    return { prototype.get(), text, value };
 }
 
-QStandardItem* XMLModelCreator::textItem(const QString& text)
+XMLModelCreator::Cell XMLModelCreator::textCell(const QString& text)
 {
     if (!textItem_) {
         textItem_ = std::make_unique<QStandardItem>();
         textItem_->setEditable(false);
     }
-    return new TreeItem(*textItem_, text);
+    return { textItem_.get(), text, QVariant() };
 }
 
-QStandardItem* XMLModelCreator::typeItem(const std::string& typeId)
+XMLModelCreator::Cell XMLModelCreator::typeCell(const std::string& typeId)
 {
-    std::unique_ptr<QStandardItem>& prototype = typeItems_[typeId];
-    if (!prototype)
-        prototype.reset(textItem(QString::fromStdString(typeId)));
-    return prototype->clone();
+    QString& text = typeTexts_[typeId];
+    if (text.isNull())
+        text = QString::fromStdString(typeId);
+    return textCell(text);
 }

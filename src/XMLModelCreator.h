@@ -6,10 +6,14 @@
 #include <QList>
 #include <QStandardItem>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 // Item data roles of the group tree and the database views, set on column 0:
@@ -62,9 +66,30 @@ private:
 class XMLModelCreator final : public StandardItemModelCreator
 {
 public:
-    XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database);
+    // Appends the rows after those the root already has; with ReuseRows the
+    // rows are built in place of the root's rows instead, see
+    // removeRowsLeftOver.
+    enum Placement { AppendRows, ReuseRows };
+
+    XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database, Placement placement = AppendRows);
+
+    // Removes the root's rows that no new row took the place of. Reading a
+    // tree of tens of thousands of items again then makes and frees items
+    // only for the rows it gained or lost; freeing the items of a whole tree
+    // before building it again costs as much as the building.
+    void removeRowsLeftOver();
 
 private:
+    // What a cell of a row is made of: the item whose roles it shares, and its
+    // own text and member value.
+    struct Cell
+    {
+        const QStandardItem* prototype;
+        QString text;
+        QVariant value;
+    };
+    using Row = std::array<Cell, 3>;
+
     void visitMember(std::string key, std::string value, int index) override;
     // The element with the id, or nullptr when there is none.
     CXmlDB::Elem::Ptr existingElement(const std::string& id) const;
@@ -72,22 +97,33 @@ private:
     void visitFixture(const CCncDB_Elem::fixture::Ptr& fixture) override;
     void leaveGroup(const CCncDB_Elem::group::Ptr& group) override;
 
+    // Whether the rows below a row are placed by the visit that follows (a
+    // group's members) or the row has none.
+    enum Below { NoRowsBelow, RowsBelow };
+    // Puts the row at the next place under the current parent, into the items
+    // there or as a new row, and returns its first item.
+    QStandardItem* placeRow(const Row& row, Below below = NoRowsBelow);
+    // Removes the rows under the current parent from its next place on.
+    void removeRowsFromNextPlace();
+
     // The row of an element; a member row (position not negative) also
     // carries its stored position.
-    QList<QStandardItem*> elementRow(const CXmlDB::Elem& element, const QString& iconPath, const std::string& typeId,
-                                     int position = -1);
-    // A new first item of a row with the text and member value, the icon
-    // (none for an empty path), the member key "id" for the caller to replace
-    // and, on a member row (position not negative), the position.
-    QStandardItem* firstItem(const QString& iconPath, int position, const QString& text, const QString& value);
-    QStandardItem* textItem(const QString& text);
-    QStandardItem* typeItem(const std::string& typeId);
+    Row elementRow(const CXmlDB::Elem& element, const QString& iconPath, const std::string& typeId, int position = -1);
+    // The first cell of a row with the text and member value, the icon (none
+    // for an empty path), the member key and, on a member row (position not
+    // negative), the position.
+    Cell firstCell(const QString& iconPath, int position, const QString& key, const QString& text,
+                   const QString& value);
+    Cell textCell(const QString& text);
+    Cell typeCell(const std::string& typeId);
 
     // A tree has tens of thousands of items. Each shares the roles of a
     // prototype of its kind, which holds every role but the text and the
     // member value, instead of growing a role list of its own role by role.
-    // By icon and position, which repeat from group to group.
-    std::map<std::pair<QString, int>, std::unique_ptr<QStandardItem>> firstItems_;
+    // By icon, position and member key, which repeat from group to group.
+    std::map<std::tuple<QString, int, QString>, std::unique_ptr<QStandardItem>> firstItems_;
     std::unique_ptr<QStandardItem> textItem_;
-    std::map<std::string, std::unique_ptr<QStandardItem>> typeItems_;
+    std::map<std::string, QString> typeTexts_;
+    // The next place of a row under each parent of the stack.
+    QVector<int> nextPlaces_;
 };

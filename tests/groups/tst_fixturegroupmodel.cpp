@@ -41,6 +41,27 @@ QString idOf(const TestDatabase& db, const QString& text)
     return text.startsWith(QLatin1Char('#')) ? QString::fromStdString(db.id(text.mid(1))) : text;
 }
 
+// Every role the tree sets, and the flags, of every cell, one line per row.
+QStringList cellLines(const QAbstractItemModel& model, const TestDatabase& db,
+                      const QModelIndex& parent = QModelIndex(), int level = 0)
+{
+    QStringList lines;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(parent); ++column) {
+            const QModelIndex cell = model.index(row, column, parent);
+            cells << QStringLiteral("%1 [%2] %3=%4 @%5 %6")
+                         .arg(cell.data().toString(), iconName(cell.data(Qt::DecorationRole).value<QIcon>()),
+                              cell.data(MemberKeyRole).toString(), cell.data(MemberValueRole).toString(),
+                              cell.data(MemberPositionRole).toString())
+                         .arg(int(model.flags(cell)));
+        }
+        lines << db.readable(QString(2 * level, QLatin1Char(' ')) + cells.join(QStringLiteral(" | ")));
+        lines << cellLines(model, db, model.index(row, 0, parent), level + 1);
+    }
+    return lines;
+}
+
 QString message(const std::exception& e)
 {
     return QString::fromUtf8(e.what());
@@ -67,6 +88,8 @@ private slots:
     void cleanup();
     void readDataBuildsTheTree();
     void readDataFailureKeepsTheRows();
+    void readingAgainGivesTheTreeOfAFreshRead_data();
+    void readingAgainGivesTheTreeOfAFreshRead();
     void insertGroupAppendsARow();
     void addItemToGroup_data();
     void addItemToGroup();
@@ -273,6 +296,67 @@ void FixtureGroupModelTest::readDataFailureKeepsTheRows()
     QCOMPARE(traces.size(), 1);
     QVERIFY2(traces.at(0).startsWith("An exception occured while reading the model: Quintel Exception - "),
              qPrintable(traces.at(0)));
+}
+
+void FixtureGroupModelTest::readingAgainGivesTheTreeOfAFreshRead_data()
+{
+    using Status = CCncDB_Elem::mixin::MachineComponent;
+    QTest::addColumn<Operation>("change");
+
+    const auto group = [](TestDatabase& db, const QString& tag) { return db.get(tag); };
+    QTest::newRow("nothing changed") << Operation([](FixtureGroupModel&, TestDatabase&) {});
+    QTest::newRow("fixture member becomes a filter") << Operation([group](FixtureGroupModel&, TestDatabase& db) {
+        xmldb::updateGroupMember(db.handle(), group(db, "Beta"), 0, "name", "Clamp*");
+    });
+    QTest::newRow("filter becomes a group member") << Operation([group](FixtureGroupModel&, TestDatabase& db) {
+        xmldb::updateGroupMember(db.handle(), group(db, "Alpha"), 3, "id", db.id("Gamma"));
+    });
+    QTest::newRow("status and name of a fixture") << Operation([](FixtureGroupModel&, TestDatabase& db) {
+        xmldb::FixtureData data = xmldb::fixtureData(db.get("Clamp 1"));
+        data.status = Status::status_broken();
+        data.name = "Clamp 1 \"Größe\" <b>";
+        xmldb::updateFixture(db.handle(), db.get("Clamp 1"), data);
+    });
+    QTest::newRow("members move, go and come") << Operation([group](FixtureGroupModel&, TestDatabase& db) {
+        xmldb::swapGroupMembers(db.handle(), group(db, "Alpha"), 0, 2);
+        xmldb::removeFromGroup(db.handle(), group(db, "Gamma"), 0);
+        db.add(db.id("Empty"), "id", db.id("Jig"));
+        db.add(db.id("Empty"), "xquery", "//fixture");
+    });
+    QTest::newRow("first group goes") << Operation([group](FixtureGroupModel&, TestDatabase& db) {
+        xmldb::delRecursive(db.handle(), group(db, "Beta"), nullptr);
+    });
+    QTest::newRow("groups replaced by others") << Operation([](FixtureGroupModel&, TestDatabase& db) {
+        for (const char* tag : { "Beta", "Gamma", "Alpha", "Empty" })
+            xmldb::delRecursive(db.handle(), db.get(tag), nullptr);
+        db.group("Omega");
+        db.add(db.id("Omega"), "xquery", "//fixture");
+        db.add(db.id("Omega"), "id", db.id("Clamp 2"));
+    });
+    QTest::newRow("every group goes") << Operation([](FixtureGroupModel&, TestDatabase& db) {
+        for (const char* tag : { "Beta", "Gamma", "Alpha", "Empty" })
+            xmldb::delRecursive(db.handle(), db.get(tag), nullptr);
+    });
+    QTest::newRow("member names no element") << Operation([](FixtureGroupModel&, TestDatabase&) {});
+}
+
+void FixtureGroupModelTest::readingAgainGivesTheTreeOfAFreshRead()
+{
+    QFETCH(Operation, change);
+    // A row the user's operations put in the tree in the meantime is read again as well.
+    model_->insertGroup(QStringLiteral("Added"));
+    if (QByteArray(QTest::currentDataTag()) == "member names no element")
+        QVERIFY(!addDanglingMember().isEmpty());
+    db_->reopen();
+    change(*model_, *db_);
+    db_->commit();
+
+    model_->readData();
+
+    FixtureGroupModel fresh(fixtures_.get());
+    fresh.readData();
+    QCOMPARE(cellLines(*model_, *db_), cellLines(fresh, *db_));
+    QCOMPARE(model_->columnCount(), 4);
 }
 
 void FixtureGroupModelTest::insertGroupAppendsARow()
