@@ -104,6 +104,7 @@ FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* pa
 
 void FixtureGroupModel::readData()
 {
+    asked_ = true;
     try {
         const std::shared_ptr<CXmlDB> db = CCncDB::create();
         const CXmlDB::ElemList groups = xmldb::getGroups(db, "", "fixture");
@@ -132,6 +133,7 @@ void FixtureGroupModel::readData()
 
 void FixtureGroupModel::load()
 {
+    asked_ = true;
     loading_ = true;
     arriving_.reset();
     loadWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));

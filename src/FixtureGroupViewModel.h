@@ -82,8 +82,8 @@ public:
     // each handful within a frame; loaded follows once all are in. A newer load,
     // or readData, replaces one still under way.
     void load();
-    // Whether the tree is all there: no load is under way.
-    bool isLoaded() const { return !loading_; }
+    // Whether the tree is all there: it has been read, and no load is under way.
+    bool isLoaded() const { return asked_ && !loading_; }
 
 signals:
     // A load has put in its last group, readData has taken its place, or it has
@@ -148,6 +148,8 @@ private:
     // The groups of a load not yet put into the tree.
     std::shared_ptr<QStandardItem> arriving_;
     bool loading_ = false;
+    // readData or load has been called.
+    bool asked_ = false;
     bool treeChangePending_ = false;
     // What the pending treeChanged reports: the whole tree, or these groups.
     bool wholeTreeChanged_ = false;

@@ -119,7 +119,7 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
     groupsLoading->setAlignment(Qt::AlignCenter);
     auto* loadingLayout = new QVBoxLayout(ui->treeViewGroups->viewport());
     loadingLayout->addWidget(groupsLoading);
-    groupModel->load();
+    loadGroupsSoon();
 
     refreshGroupTree();
     onFixtureCurrentChanged(fixtureSelection->currentIndex(), QModelIndex());
@@ -381,7 +381,11 @@ void FixtureManagerDialog::connectSignals()
     connect(ui->treeViewGroups->header(), &QHeaderView::sortIndicatorChanged, this,
             &FixtureManagerDialog::updateButtons);
     connect(fixtureModel, &QAbstractItemModel::dataChanged, groupModel, &FixtureGroupModel::updateFixtureItem);
+    connect(fixtureModel, &FixtureViewModel::fixturesLoaded, this, &FixtureManagerDialog::loadDueGroups);
+    // A tree still to be read will show the fixture gone.
     connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (groupsDue)
+            return;
         try {
             groupModel->readData();
         } catch (const std::exception& e) {
@@ -480,7 +484,7 @@ void FixtureManagerDialog::setWidgetEnabled(QWidget* widget, bool enabled)
 void FixtureManagerDialog::updateButtons()
 {
     // Groups are changed only on the whole tree.
-    const bool groupsLoaded = groupModel->isLoaded();
+    const bool groupsLoaded = groupsReady();
     setWidgetEnabled(ui->pushButtonAddGroup, groupsLoaded);
     for (QWidget* widget :
          { ui->pushButtonAddToGroup, ui->pushButtonMoveDown, ui->pushButtonMoveUp, ui->pushButtonRemoveFromGroup,
@@ -658,6 +662,7 @@ void FixtureManagerDialog::onMainTabChanged(int)
 {
     if (ui->tabWidget->currentWidget() != ui->tabFixtureGroups)
         return;
+    loadDueGroups();
     UserControl& userControl = UserControl::instance();
     userControl.refresh();
     const auto granted = [&userControl](UserControl::Permission permission) {
@@ -718,14 +723,34 @@ void FixtureManagerDialog::showHelp()
 void FixtureManagerDialog::reloadAll()
 {
     detailsMapper->setCurrentIndex(0);
-    groupsLoading->show();
-    groupModel->load();
-    updateButtons();
     try {
         fixtureModel->reload();
     } catch (const std::exception& e) {
         showError(e, tr("The fixtures could not be loaded..txt"));
     }
+    loadGroupsSoon();
+    updateButtons();
+}
+
+// Read beside the fixtures' details, the group tree would take one of the
+// cores they are fetched on; it waits for them unless the user wants it now.
+void FixtureManagerDialog::loadGroupsSoon()
+{
+    groupsLoading->show();
+    groupsDue = true;
+    if (ui->tabWidget->currentWidget() == ui->tabFixtureGroups || !fixtureModel->isLoading())
+        loadDueGroups();
+}
+
+void FixtureManagerDialog::loadDueGroups()
+{
+    if (std::exchange(groupsDue, false))
+        groupModel->load();
+}
+
+bool FixtureManagerDialog::groupsReady() const
+{
+    return !groupsDue && groupModel->isLoaded();
 }
 
 void FixtureManagerDialog::requestFixturePicture(const QString& path)
@@ -1063,7 +1088,7 @@ bool FixtureManagerDialog::handleDropOnTree(QEvent* event)
     const QString mimeType = FixtureSortFilterProxyModel::uuidsMimeType();
     // The same right as the add-to-group button, and the whole tree.
     if (!drop->mimeData()->hasFormat(mimeType) || !UserControl::instance().isGranted(UserControl::EditGroup)
-        || !groupModel->isLoaded()) {
+        || !groupsReady()) {
         drop->ignore();
         return true;
     }

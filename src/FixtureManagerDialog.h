@@ -93,6 +93,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Reads the group tree once the fixtures are in, or now when its tab is
+    // shown.
+    void loadGroupsSoon();
+    void loadDueGroups();
+    // The tree is all there and no newer one is due: the groups may be changed.
+    bool groupsReady() const;
     void gateWidgets();
     // Insert, Delete and the names of the shortcuts in the tool tips.
     // The form names no icons: each would be decoded whole while the dialog is
@@ -172,4 +178,6 @@ private:
     QSize pictureReducedTo;
     // Shown over the group tree until it has been read.
     QLabel* groupsLoading = nullptr;
+    // The group tree is to be read, once the fixtures are in or its tab is shown.
+    bool groupsDue = false;
 };

@@ -42,6 +42,7 @@ FixtureModelAsyncWorker::~FixtureModelAsyncWorker()
 
 void FixtureModelAsyncWorker::loadFixtureList()
 {
+    listActive_ = true;
     // Sorting 10,000 names takes tens of milliseconds, which the GUI thread
     // would otherwise spend in one event.
     fixtureListWatcher_.setFuture(runInPool([service = fixtureManager_] {
@@ -67,13 +68,22 @@ void FixtureModelAsyncWorker::dropFixtureInfo(const QString& name)
     }
 }
 
+bool FixtureModelAsyncWorker::isBusy() const
+{
+    return listActive_ || runActive_;
+}
+
 void FixtureModelAsyncWorker::onFixtureListFinished()
 {
+    listActive_ = false;
+    const QPointer<FixtureModelAsyncWorker> alive(this);
     try {
         emit fixtureListLoaded(fixtureListWatcher_.result());
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture list could not be loaded..txt"));
     }
+    if (alive && !isBusy())
+        emit idle();
 }
 
 void FixtureModelAsyncWorker::takeAnswers()
@@ -108,6 +118,10 @@ void FixtureModelAsyncWorker::takeAnswers()
         runActive_ = false;
         if (!pendingNames_.isEmpty())
             startFixtureInfoRun();
+        else if (!listActive_)
+            emit idle();
+        if (!alive)
+            return;
     }
     takingAnswers_ = false;
 }

@@ -43,6 +43,8 @@ public:
     // Takes the name's details off the queue, for a fixture that is gone: a run
     // that has asked for it already does not report it.
     void dropFixtureInfo(const QString& name);
+    // The names or details asked for are still to come.
+    bool isBusy() const;
 
 signals:
     // The names come sorted as the lists show them.
@@ -51,6 +53,8 @@ signals:
     // reported between their batches.
     void fixtureInfosReady(const QVector<Fixture>& fixtures);
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
+    // Everything asked for has been reported; nothing is being fetched.
+    void idle();
 
 private:
     // One fixture's answer: its record, or the message of its failure.
@@ -82,6 +86,7 @@ private:
 
     // The names no run has taken yet.
     QStringList pendingNames_;
+    bool listActive_ = false;
     // A run asks for names, or its last answers are still to be reported.
     bool runActive_ = false;
     int reportedAnswers_ = 0;

@@ -145,6 +145,7 @@ FixtureViewModel::FixtureViewModel(std::shared_ptr<FixtureManagerAbstract> fixtu
     connect(&loader_, &FixtureModelAsyncWorker::fixtureListLoaded, this, &FixtureViewModel::onFixtureListLoaded);
     connect(&loader_, &FixtureModelAsyncWorker::fixtureInfosReady, this, &FixtureViewModel::onFixtureInfosReady);
     connect(&loader_, &FixtureModelAsyncWorker::exceptionCaught, this, &FixtureViewModel::exceptionCaught);
+    connect(&loader_, &FixtureModelAsyncWorker::idle, this, &FixtureViewModel::fixturesLoaded);
 }
 
 int FixtureViewModel::rowCount(const QModelIndex& parent) const
@@ -267,6 +268,11 @@ bool FixtureViewModel::isEditableRow(const QModelIndex& index) const
 bool FixtureViewModel::hasDetails(const QModelIndex& index) const
 {
     return isEditableRow(index) && detailsRead_.at(index.row());
+}
+
+bool FixtureViewModel::isLoading() const
+{
+    return loader_.isBusy();
 }
 
 void FixtureViewModel::loadFixture(const QModelIndex& modelIndex)

@@ -64,10 +64,14 @@ public:
     // A row of a fixture whose details have been read from the service, so that its record
     // may be written back.
     bool hasDetails(const QModelIndex& index) const;
+    // The names or details of a reload or refresh are still to come.
+    bool isLoading() const;
 
 signals:
     void loadedFixtureModelIndexChanged(const QModelIndex& index);
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
+    // The names and the details asked for are all in, or have failed.
+    void fixturesLoaded();
 
 public slots:
     void loadFixture(const QModelIndex& modelIndex);

@@ -280,6 +280,7 @@ private slots:
     void groupButtonRules_data();
     void groupButtonRules();
     void groupTreeArrivesInTheBackground();
+    void groupTreeWaitsForTheFixturesUnlessItsTabIsShown();
     void groupsTabAsksAutomaticUserForPassword();
     void loadsAndUnloads();
     void deleteMovesTheSelection_data();
@@ -699,6 +700,42 @@ void FixtureManagerDialogTest::groupTreeArrivesInTheBackground()
     QCOMPARE(state(), QStringLiteral("2 loading -"));
     QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
     QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("First"));
+}
+
+// Read beside the fixtures' details, the tree would slow them down.
+void FixtureManagerDialogTest::groupTreeWaitsForTheFixturesUnlessItsTabIsShown()
+{
+    DetailsGate gate;
+    Dialog d;
+    auto* tree = d.get<QTreeView>("treeViewGroups");
+    const auto state = [&] {
+        return QStringList { QString::number(tree->model()->rowCount()),
+                             d.get<QLabel>("labelGroupsLoading")->isHidden() ? "loaded" : "loading",
+                             d.button("pushButtonAddGroup")->isEnabled() ? "AddGroup" : "-" }
+            .join(QLatin1Char(' '));
+    };
+    QTRY_COMPARE(d.listedNames().size(), 3);
+    // Only the details' request, held at the gate, is left in the pool: a
+    // tree being read would have come in meanwhile.
+    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(state(), QStringLiteral("0 loading -"));
+
+    d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
+    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+
+    // A reload on the groups tab does not wait either; on the fixtures tab it does.
+    d.dialog.reloadAll();
+    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    d.get<QTabWidget>("tabWidget")->setCurrentIndex(0);
+    d.dialog.reloadAll();
+    QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(state(), QStringLiteral("2 loading -"));
+    gate.open();
+    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
 }
 
 void FixtureManagerDialogTest::groupsTabAsksAutomaticUserForPassword()

@@ -50,6 +50,8 @@ private slots:
     void onlyTheLastListRequestIsReported_data();
     void onlyTheLastListRequestIsReported();
     void failingListIsReportedWithItsMessage();
+    void idleFollowsTheLastReport_data();
+    void idleFollowsTheLastReport();
     void destructionDuringRequestsKeepsTheServiceUntilTheyReturn();
     void destructionDuringABatchAsksForNoFurtherFixture();
     void answersWaitWhileAFailureIsShown();
@@ -185,6 +187,49 @@ void FixtureModelAsyncWorkerTest::failingListIsReportedWithItsMessage()
     settle();
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(service_->calls(), QStringList { "listFixtures" });
+}
+
+void FixtureModelAsyncWorkerTest::idleFollowsTheLastReport_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("reports");
+    const QStringList abc { "a", "b", "c" };
+    QTest::newRow("names and details") << abc << QString() << QStringList { "names a b c", "a", "b", "c", "idle" };
+    QTest::newRow("last detail fails") << abc << "getFixtureInfo c"
+                                       << QStringList { "names a b c", "a", "b", "failed", "idle" };
+    QTest::newRow("no fixtures") << QStringList() << QString() << QStringList { "names ", "idle" };
+    QTest::newRow("list fails") << abc << "listFixtures" << QStringList { "failed", "idle" };
+}
+
+// As the list model does, the names' details are asked for when the names come.
+void FixtureModelAsyncWorkerTest::idleFollowsTheLastReport()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, failing);
+    QFETCH(QStringList, reports);
+    service_->setNames(names);
+    if (!failing.isEmpty())
+        service_->fail(failing, QStringLiteral("gone"));
+    FixtureModelAsyncWorker worker(service_);
+    QStringList reported;
+    connect(&worker, &FixtureModelAsyncWorker::fixtureListLoaded, this, [&](const QStringList& listed) {
+        reported << QStringLiteral("names ") + listed.join(QLatin1Char(' '));
+        worker.loadFixtureInfos(listed);
+    });
+    collectNames(worker, reported);
+    connect(&worker, &FixtureModelAsyncWorker::exceptionCaught, this, [&reported] { reported << "failed"; });
+    connect(&worker, &FixtureModelAsyncWorker::idle, this, [&] {
+        QVERIFY(!worker.isBusy());
+        reported << "idle";
+    });
+
+    worker.loadFixtureList();
+    QVERIFY(worker.isBusy());
+
+    QTRY_COMPARE(reported.size(), reports.size());
+    settle();
+    QCOMPARE(reported, reports);
 }
 
 void FixtureModelAsyncWorkerTest::destructionDuringRequestsKeepsTheServiceUntilTheyReturn()
