@@ -3,6 +3,8 @@
 #include "Fixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QIconEngine>
 #include <QImageReader>
@@ -73,9 +75,11 @@ public:
     QString key() const override { return QStringLiteral("ResourceIcon"); }
 
 private:
-    // One picture in the file: an icon file holds several sizes.
+    // One picture in a file: an icon file holds several sizes, and a picture
+    // may have smaller renditions in files of their own.
     struct Source
     {
+        QString file;
         int index = 0;
         QSize size;
         bool scalable = false;
@@ -86,14 +90,16 @@ private:
     {
         if (!sources_) {
             sources_.emplace();
-            QImageReader reader(path_);
-            const bool scalable = reader.format() == "svg";
-            const int count = qMax(1, reader.imageCount());
-            for (int index = 0; index < count; ++index) {
-                if (index > 0 && !reader.jumpToImage(index))
-                    break;
-                if (reader.size().isValid())
-                    sources_->push_back({ index, reader.size(), scalable });
+            addSources(path_);
+            // The renditions sit beside the picture, in folders named by their size.
+            const QFileInfo picture(path_);
+            const QDir folder = picture.dir();
+            for (const QString& size : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                bool isSize = false;
+                size.toInt(&isSize);
+                const QString rendition = folder.filePath(size + QLatin1Char('/') + picture.fileName());
+                if (isSize && QFileInfo::exists(rendition))
+                    addSources(rendition);
             }
         }
         const auto covers = [&size](const Source& source) {
@@ -110,10 +116,23 @@ private:
         return chosen;
     }
 
+    void addSources(const QString& file)
+    {
+        QImageReader reader(file);
+        const bool scalable = reader.format() == "svg";
+        const int count = qMax(1, reader.imageCount());
+        for (int index = 0; index < count; ++index) {
+            if (index > 0 && !reader.jumpToImage(index))
+                break;
+            if (reader.size().isValid())
+                sources_->push_back({ file, index, reader.size(), scalable });
+        }
+    }
+
     QImage read(const QSize& size)
     {
         const Source source = best(size);
-        QImageReader reader(path_);
+        QImageReader reader(source.file);
         if (source.index > 0)
             reader.jumpToImage(source.index);
         if (source.size != size)

@@ -6,8 +6,11 @@
 // The icon of one of the module's pictures or symbols. The picture is decoded
 // when the icon is first painted, and only at the size it is painted at: the
 // pictures are drawn large, and decoding each of them whole when a dialog or a
-// tree is built would take most of the time the user waits for it. Icons of
-// the same path are one icon, so that comparing them is cheap. Making an icon
+// tree is built would take most of the time the user waits for it. A picture
+// painted small is decoded from its smallest rendition that is not smaller
+// than the painted size: a file of the same name in a folder beside it named
+// by its size (":/images/96/fixture" for ":/images/fixture"). Icons of the
+// same path are one icon, so that comparing them is cheap. Making an icon
 // reads nothing, so rows can be built with icons in any thread.
 QIcon resourceIcon(const QString& path);
 

@@ -13,6 +13,16 @@
 
 #include <algorithm>
 
+namespace {
+
+const char* const pictureNames[] = {
+    "fixture",         "fixture_add",       "fixture_delete",       "fixture_edit",
+    "fixture_group",   "fixture_group_add", "fixture_group_delete", "fixture_group_inspect",
+    "fixture_inspect", "fixture_load",      "fixture_unload",
+};
+
+} // namespace
+
 class TestResources : public QObject
 {
     Q_OBJECT
@@ -27,6 +37,8 @@ private slots:
     void resource();
     void resourceIcon_data();
     void resourceIcon();
+    void renditionsLookLikeTheirPictures_data();
+    void renditionsLookLikeTheirPictures();
 };
 
 void TestResources::initTestCase()
@@ -50,12 +62,7 @@ void TestResources::resource_data()
     const auto addRow = [](const QString& path, Kind kind) { QTest::newRow(qPrintable(path)) << path << kind; };
 
     addRow(QStringLiteral(":/icons/images/optask.ico"), Kind::Icon);
-    const char* const pictures[] = {
-        "fixture",         "fixture_add",       "fixture_delete",       "fixture_edit",
-        "fixture_group",   "fixture_group_add", "fixture_group_delete", "fixture_group_inspect",
-        "fixture_inspect", "fixture_load",      "fixture_unload",
-    };
-    for (const char* name : pictures)
+    for (const char* name : pictureNames)
         addRow(QStringLiteral(":/images/") + QLatin1String(name), Kind::Picture);
     const char* const symbols[] = {
         "arrow_down",    "arrow_left",    "arrow_left_red",  "arrow_right",      "arrow_up", "calibrate",
@@ -123,12 +130,20 @@ void TestResources::resourceIcon_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("asked");
     QTest::addColumn<int>("painted");
+    // The file the icon is decoded from at that size.
+    QTest::addColumn<QString>("file");
 
-    QTest::newRow("picture, scaled down") << QStringLiteral(":/images/fixture_add") << 40 << 40;
-    QTest::newRow("symbol, scaled up") << QStringLiteral(":/symbols/filter") << 64 << 64;
-    QTest::newRow("icon, one of its sizes") << QStringLiteral(":/icons/images/optask.ico") << 32 << 32;
-    QTest::newRow("icon, between its sizes") << QStringLiteral(":/icons/images/optask.ico") << 20 << 20;
-    QTest::newRow("icon, above its largest") << QStringLiteral(":/icons/images/optask.ico") << 300 << 256;
+    const QString picture = QStringLiteral(":/images/fixture_add");
+    const QString rendition = QStringLiteral(":/images/96/fixture_add");
+    QTest::newRow("picture, from its rendition") << picture << 40 << 40 << rendition;
+    QTest::newRow("picture, its rendition's size") << picture << 96 << 96 << rendition;
+    QTest::newRow("picture, above its rendition") << picture << 100 << 100 << picture;
+    QTest::newRow("symbol, scaled up") << QStringLiteral(":/symbols/filter") << 64 << 64
+                                       << QStringLiteral(":/symbols/filter");
+    const QString icon = QStringLiteral(":/icons/images/optask.ico");
+    QTest::newRow("icon, one of its sizes") << icon << 32 << 32 << QString();
+    QTest::newRow("icon, between its sizes") << icon << 20 << 20 << QString();
+    QTest::newRow("icon, above its largest") << icon << 300 << 256 << QString();
 }
 
 void TestResources::resourceIcon()
@@ -136,6 +151,7 @@ void TestResources::resourceIcon()
     QFETCH(QString, path);
     QFETCH(int, asked);
     QFETCH(int, painted);
+    QFETCH(QString, file);
 
     const QIcon icon = ::resourceIcon(path);
     QCOMPARE(icon.cacheKey(), ::resourceIcon(path).cacheKey());
@@ -146,8 +162,8 @@ void TestResources::resourceIcon()
     QVERIFY(hasVisiblePixel(normal));
     // The picture is the file's own, decoded at that size, not some other picture.
     // An icon file holds its own pictures of each size, so only the others compare.
-    if (!path.endsWith(QLatin1String(".ico"))) {
-        QImageReader reader(path);
+    if (!file.isEmpty()) {
+        QImageReader reader(file);
         reader.setScaledSize(QSize(painted, painted));
         QCOMPARE(normal.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied));
@@ -156,6 +172,40 @@ void TestResources::resourceIcon()
     const QImage disabled = icon.pixmap(asked, QIcon::Disabled).toImage();
     QCOMPARE(disabled.size(), normal.size());
     QVERIFY2(disabled != normal, "the disabled icon looks like the enabled one");
+}
+
+// A rendition is the same drawing as its picture: scaled to one size, the two
+// differ by little more than the smoothing.
+void TestResources::renditionsLookLikeTheirPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : pictureNames)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestResources::renditionsLookLikeTheirPictures()
+{
+    QFETCH(QString, name);
+    const auto decoded = [](const QString& file) {
+        QImageReader reader(file);
+        reader.setScaledSize(QSize(48, 48));
+        return reader.read().convertToFormat(QImage::Format_ARGB32);
+    };
+    QCOMPARE(QImageReader(QStringLiteral(":/images/96/") + name).size(), QSize(96, 96));
+    const QImage picture = decoded(QStringLiteral(":/images/") + name);
+    const QImage rendition = decoded(QStringLiteral(":/images/96/") + name);
+    QCOMPARE(rendition.size(), picture.size());
+    qint64 difference = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = picture.pixel(x, y);
+            const QRgb b = rendition.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b))
+                + qAbs(qAlpha(a) - qAlpha(b));
+        }
+    }
+    const double perChannel = static_cast<double>(difference) / (picture.width() * picture.height() * 4);
+    QVERIFY2(perChannel < 4, qPrintable(QString::number(perChannel)));
 }
 
 QTEST_MAIN(TestResources)
