@@ -42,7 +42,6 @@ FixtureModelAsyncWorker::~FixtureModelAsyncWorker()
 
 void FixtureModelAsyncWorker::loadFixtureList()
 {
-    listActive_ = true;
     // Sorting 10,000 names takes tens of milliseconds, which the GUI thread
     // would otherwise spend in one event.
     fixtureListWatcher_.setFuture(runInPool([service = fixtureManager_] {
@@ -50,6 +49,7 @@ void FixtureModelAsyncWorker::loadFixtureList()
         names.sort(Qt::CaseInsensitive);
         return names;
     }));
+    listActive_ = true;
 }
 
 void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)
