@@ -43,13 +43,19 @@ void DialogScreenshot::poll()
             dialog->reject();
         return;
     }
-    if (!dialog || *detailRuns_ < fixtures_ || QThreadPool::globalInstance()->activeThreadCount() > 0)
-        return;
     // The answers reach the lists a pass of the event loop later, and the group
-    // tree fills in over several passes.
-    const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listViewAvailableFixtures"));
-    const auto* groupsLoading = dialog->findChild<QWidget*>(QStringLiteral("labelGroupsLoading"));
-    if ((list && list->model()->rowCount() < fixtures_) || (groupsLoading && groupsLoading->isVisibleTo(dialog)))
+    // tree is read after them and fills in and opens up over several passes; the
+    // dialog hides its loading label once the tree is there. One poll more lets
+    // the tree open up.
+    const auto* list =
+        dialog ? dialog->findChild<QAbstractItemView*>(QStringLiteral("listViewAvailableFixtures")) : nullptr;
+    const auto* groupsLoading = dialog ? dialog->findChild<QWidget*>(QStringLiteral("labelGroupsLoading")) : nullptr;
+    const bool listed = !list || list->model()->rowCount() >= fixtures_;
+    const bool treeRead = !groupsLoading || groupsLoading->isHidden();
+    const bool settled = dialog && *detailRuns_ >= fixtures_ && QThreadPool::globalInstance()->activeThreadCount() == 0
+        && listed && treeRead;
+    settledPolls_ = settled ? settledPolls_ + 1 : 0;
+    if (settledPolls_ < 2)
         return;
     timer_.stop();
     written_ = takePictures(dialog);

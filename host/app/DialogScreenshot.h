@@ -38,6 +38,8 @@ private:
     std::shared_ptr<std::atomic<int>> detailRuns_;
     QTimer timer_;
     int polls_ = 0;
+    // Polls in a row that found the dialog settled.
+    int settledPolls_ = 0;
     bool written_ = false;
     QString error_;
 };
