@@ -86,6 +86,7 @@ private:
 
     // The names no run has taken yet.
     QStringList pendingNames_;
+    // The name list is being fetched.
     bool listActive_ = false;
     // A run asks for names, or its last answers are still to be reported.
     bool runActive_ = false;

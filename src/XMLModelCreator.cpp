@@ -149,16 +149,10 @@ XMLModelCreator::XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> da
     nextPlaces_.append(root && placement == AppendRows ? root->rowCount() : 0);
 }
 
-void XMLModelCreator::removeRowsLeftOver()
-{
-    removeRowsFromNextPlace();
-}
-
 void XMLModelCreator::visitMember(std::string key, std::string value, int index)
 {
     if (key != "id") {
-        const QString keyText = fromLocal8Bit(key);
-        placeRow({ firstCell(filterIcon, index, keyText, filterText({ key, value }), fromLocal8Bit(value)),
+        placeRow({ firstCell(filterIcon, index, fromLocal8Bit(key), filterText({ key, value }), fromLocal8Bit(value)),
                    textCell(QString()), typeCell("filter") });
     } else if (const CXmlDB::Elem::Ptr element = existingElement(value)) {
         const std::string typeId = element->getTypeId();
@@ -201,7 +195,7 @@ void XMLModelCreator::visitFixture(const CCncDB_Elem::fixture::Ptr& fixture)
 
 void XMLModelCreator::leaveGroup(const CCncDB_Elem::group::Ptr&)
 {
-    removeRowsFromNextPlace();
+    removeRowsLeftOver();
     popParent();
     nextPlaces_.removeLast();
 }
@@ -232,7 +226,7 @@ QStandardItem* XMLModelCreator::placeRow(const Row& row, Below below)
     return parent->child(place++);
 }
 
-void XMLModelCreator::removeRowsFromNextPlace()
+void XMLModelCreator::removeRowsLeftOver()
 {
     QStandardItem* parent = currentParent();
     const int place = nextPlaces_.last();

@@ -73,10 +73,11 @@ public:
 
     XMLModelCreator(QStandardItem* root, std::shared_ptr<CXmlDB> database, Placement placement = AppendRows);
 
-    // Removes the root's rows that no new row took the place of. Reading a
-    // tree of tens of thousands of items again then makes and frees items
-    // only for the rows it gained or lost; freeing the items of a whole tree
-    // before building it again costs as much as the building.
+    // Removes the rows under the current parent (the root, once the walk is
+    // over) that no new row took the place of. Reading a tree of tens of
+    // thousands of items again then makes and frees items only for the rows
+    // it gained or lost; freeing the items of a whole tree before building it
+    // again costs as much as the building.
     void removeRowsLeftOver();
 
 private:
@@ -103,8 +104,6 @@ private:
     // Puts the row at the next place under the current parent, into the items
     // there or as a new row, and returns its first item.
     QStandardItem* placeRow(const Row& row, Below below = NoRowsBelow);
-    // Removes the rows under the current parent from its next place on.
-    void removeRowsFromNextPlace();
 
     // The row of an element; a member row (position not negative) also
     // carries its stored position.
