@@ -222,6 +222,15 @@ public:
     {
         return QTest::qWaitFor([&] { return settled(fixtureCount); });
     }
+    // "2 loaded AddGroup": the groups in the tree, whether the tab says it is
+    // loading, and whether groups may be added.
+    QString groupTreeState() const
+    {
+        return QStringList { QString::number(get<QTreeView>("treeViewGroups")->model()->rowCount()),
+                             get<QLabel>("labelGroupsLoading")->isHidden() ? "loaded" : "loading",
+                             button("pushButtonAddGroup")->isEnabled() ? "AddGroup" : "-" }
+            .join(QLatin1Char(' '));
+    }
 
     int rowOf(const QString& name) const
     {
@@ -684,22 +693,15 @@ void FixtureManagerDialogTest::groupButtonRules()
 void FixtureManagerDialogTest::groupTreeArrivesInTheBackground()
 {
     Dialog d;
-    auto* tree = d.get<QTreeView>("treeViewGroups");
-    const auto state = [&] {
-        return QStringList { QString::number(tree->model()->rowCount()),
-                             d.get<QLabel>("labelGroupsLoading")->isVisibleTo(&d.dialog) ? "loading" : "loaded",
-                             d.button("pushButtonAddGroup")->isEnabled() ? "AddGroup" : "-" }
-            .join(QLatin1Char(' '));
-    };
     d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
-    QCOMPARE(state(), QStringLiteral("0 loading -"));
-    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
+    QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
 
     // Reloading keeps the old tree until the new one is read.
     d.dialog.reloadAll();
-    QCOMPARE(state(), QStringLiteral("2 loading -"));
-    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
-    QCOMPARE(tree->model()->index(0, 0).data().toString(), QStringLiteral("First"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
+    QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
+    QCOMPARE(d.get<QTreeView>("treeViewGroups")->model()->index(0, 0).data().toString(), QStringLiteral("First"));
 }
 
 // Read beside the fixtures' details, the tree would slow them down.
@@ -707,35 +709,29 @@ void FixtureManagerDialogTest::groupTreeWaitsForTheFixturesUnlessItsTabIsShown()
 {
     DetailsGate gate;
     Dialog d;
-    auto* tree = d.get<QTreeView>("treeViewGroups");
-    const auto state = [&] {
-        return QStringList { QString::number(tree->model()->rowCount()),
-                             d.get<QLabel>("labelGroupsLoading")->isHidden() ? "loaded" : "loading",
-                             d.button("pushButtonAddGroup")->isEnabled() ? "AddGroup" : "-" }
-            .join(QLatin1Char(' '));
-    };
     QTRY_COMPARE(d.listedNames().size(), 3);
     // Only the details' request, held at the gate, is left in the pool: a
     // tree being read would have come in meanwhile.
     QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(state(), QStringLiteral("0 loading -"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
 
     d.get<QTabWidget>("tabWidget")->setCurrentWidget(d.get<QWidget>("tabFixtureGroups"));
-    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
 
     // A reload on the groups tab does not wait either; on the fixtures tab it does.
     d.dialog.reloadAll();
-    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
+    QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
     d.get<QTabWidget>("tabWidget")->setCurrentIndex(0);
     d.dialog.reloadAll();
     QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(state(), QStringLiteral("2 loading -"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
     gate.open();
-    QTRY_COMPARE(state(), QStringLiteral("2 loaded AddGroup"));
+    QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
 }
 
 void FixtureManagerDialogTest::groupsTabAsksAutomaticUserForPassword()
