@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CXmlDB::Exception&) {
         return 0;
     }
-    const QByteArray written = serialize(*snap);
+    const QByteArray written = serialize(*snap)->bytes;
     SnapPtr again;
     try {
         again = parse(written, QStringLiteral("written.mdb.xml"));
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "a loaded document does not load again after writing: %s\n", e.what());
         std::abort();
     }
-    if (serialize(*again) != written) {
+    if (serialize(*again)->bytes != written) {
         std::fprintf(stderr, "a loaded document changes when written and read again\n");
         std::abort();
     }

@@ -576,6 +576,90 @@ private slots:
         QCOMPARE(xmldb::toGroup(xmldb::getById(copy, g->getId()))->getMemberCount(), 1);
     }
 
+    // A commit copies the elements it did not change from the document it wrote before; the file
+    // must be the one that writing the whole state gives.
+    void commitsWriteWhatWritingTheWholeStateGives_data()
+    {
+        QTest::addColumn<Write>("change");
+
+        const auto setField = [](const char* name, std::string xmldb::FixtureData::*field, std::string value) {
+            return Write([=](const DbPtr& db, const Scene&) {
+                auto f = xmldb::getFixture(db, name);
+                auto d = xmldb::fixtureData(f);
+                d.*field = value;
+                xmldb::updateFixture(db, f, d);
+            });
+        };
+        const auto addMember = [](std::string Scene::*group) {
+            return Write([=](const DbPtr& db, const Scene& s) {
+                xmldb::addToGroup(db, xmldb::getById(db, s.*group), "name", "added");
+            });
+        };
+        QTest::newRow("a field of a fixture") << setField("F", &xmldb::FixtureData::status, "broken");
+        QTest::newRow("the first element") << addMember(&Scene::g);
+        QTest::newRow("the last element") << addMember(&Scene::h);
+        QTest::newRow("a member removed")
+            << Write([](const DbPtr& db, const Scene& s) { xmldb::removeFromGroup(db, xmldb::getById(db, s.g), 1); });
+        QTest::newRow("an element in the middle deleted")
+            << Write([](const DbPtr& db, const Scene& s) { xmldb::deleteFixture(db, xmldb::getById(db, s.other)); });
+        QTest::newRow("the first element deleted") << Write(
+            [](const DbPtr& db, const Scene& s) { xmldb::delRecursive(db, xmldb::getById(db, s.g), nullptr); });
+        QTest::newRow("a new element") << Write(
+            [](const DbPtr& db, const Scene&) { xmldb::createFixture(db, sample("New <&>")); });
+        QTest::newRow("a name with a carriage return") << setField("Cr\r\nLf", &xmldb::FixtureData::name, "Cr\r\nLf\r");
+        QTest::newRow("a fixture loaded")
+            << Write([](const DbPtr& db, const Scene& s) { xmldb::setCurrentFixture(db, xmldb::getById(db, s.f)); });
+    }
+
+    void commitsWriteWhatWritingTheWholeStateGives()
+    {
+        QFETCH(Write, change);
+        Scene s;
+        {
+            auto db = CCncDB::create(path_);
+            auto g = xmldb::createGroup(db, "G", "fixture");
+            for (const char* m : { "m0", "m1", "m2" })
+                xmldb::addToGroup(db, g, "name", m);
+            xmldb::createFixture(db, sample("Cr\r\nLf", "ID-\r"));
+            s.f = xmldb::createFixture(db, sample("F"))->getId();
+            s.other = xmldb::createFixture(db, sample("Other", "ID-2"))->getId();
+            s.h = xmldb::createGroup(db, "H", "fixture")->getId();
+            s.g = g->getId();
+            db->commit();
+        }
+        // A handle opened before the change and committed after it: its write is merged into the
+        // changed state, whose document was itself partly copied.
+        auto late = CCncDB::create(path_);
+        {
+            auto db = CCncDB::create(path_);
+            change(db, s);
+            db->commit();
+        }
+        auto f = xmldb::getById(late, s.f);
+        auto d = xmldb::fixtureData(f);
+        d.identNo += " late";
+        xmldb::updateFixture(late, f, d);
+        late->commit();
+        {
+            auto db = CCncDB::create(path_);
+            xmldb::clearCurrentFixture(db);
+            db->commit();
+        }
+        const QByteArray written = readAll(path_);
+
+        // A new store reads the file and writes it whole after a change and its undoing.
+        const QString copy = fresh("whole");
+        auto whole = reopenFromDisk(path_, copy);
+        const auto again = xmldb::getById(whole, s.f);
+        const xmldb::FixtureData data = xmldb::fixtureData(again);
+        xmldb::FixtureData changed = data;
+        changed.identNo = "changed";
+        xmldb::updateFixture(whole, again, changed);
+        xmldb::updateFixture(whole, again, data);
+        whole->commit();
+        QCOMPARE(readAll(copy), written);
+    }
+
     void isolationBetweenHandles()
     {
         auto a = CCncDB::create(path_);

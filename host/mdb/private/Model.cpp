@@ -184,29 +184,35 @@ void Snapshot::touch()
 {
     gen = newGeneration();
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    xml_.reset();
+    document_.reset();
     results_.clear();
     cachedRecords_ = 0;
 }
 
 std::shared_ptr<const QByteArray> Snapshot::xml() const
 {
-    {
+    std::shared_ptr<const Document> doc = document();
+    if (!doc) {
+        doc = serialize(*this);
         std::lock_guard<std::mutex> lock(cacheMutex_);
-        if (xml_)
-            return xml_;
+        if (document_)
+            doc = document_;
+        else
+            document_ = doc;
     }
-    auto bytes = std::make_shared<const QByteArray>(serialize(*this));
-    std::lock_guard<std::mutex> lock(cacheMutex_);
-    if (!xml_)
-        xml_ = bytes;
-    return xml_;
+    return std::shared_ptr<const QByteArray>(doc, &doc->bytes);
 }
 
-void Snapshot::setXml(std::shared_ptr<const QByteArray> bytes) const
+std::shared_ptr<const Document> Snapshot::document() const
 {
     std::lock_guard<std::mutex> lock(cacheMutex_);
-    xml_ = std::move(bytes);
+    return document_;
+}
+
+void Snapshot::setDocument(std::shared_ptr<const Document> document) const
+{
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    document_ = std::move(document);
 }
 
 std::shared_ptr<const QueryCacheEntry> Snapshot::cachedResult(const std::string& key) const

@@ -62,6 +62,8 @@ struct Record
 };
 using RecPtr = std::shared_ptr<const Record>;
 
+struct Document; // XmlIO.h
+
 // The cached result of a query on one snapshot (records in document order).
 using QueryCacheEntry = std::vector<RecPtr>;
 
@@ -99,14 +101,15 @@ public:
     void touch();
 
     // Caches (thread-safe; built lazily once per state).
-    std::shared_ptr<const QByteArray> xml() const; // serialised document
-    void setXml(std::shared_ptr<const QByteArray> bytes) const;
+    std::shared_ptr<const QByteArray> xml() const;    // serialised document
+    std::shared_ptr<const Document> document() const; // null until made or set
+    void setDocument(std::shared_ptr<const Document> document) const;
     std::shared_ptr<const QueryCacheEntry> cachedResult(const std::string& key) const;
     void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
 
 private:
     mutable std::mutex cacheMutex_;
-    mutable std::shared_ptr<const QByteArray> xml_;
+    mutable std::shared_ptr<const Document> document_;
     mutable std::unordered_map<std::string, std::shared_ptr<const QueryCacheEntry>> results_;
     mutable std::size_t cachedRecords_ = 0;
 };

@@ -264,7 +264,9 @@ void Store::refreshLocked()
                 throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
                                         + "\" cannot be read: " + file.errorString().toStdString());
             snap = parse(bytes, path_);
-            snap->setXml(std::make_shared<const QByteArray>(bytes));
+            auto doc = std::make_shared<Document>();
+            doc->bytes = bytes;
+            snap->setDocument(std::move(doc));
         }
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -412,10 +414,10 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
         result->touch();
     }
 
-    auto bytes = std::make_shared<const QByteArray>(serialize(*result));
-    writeAtomically(target, *bytes);
+    std::shared_ptr<const Document> doc = serialize(*result, latest.get());
+    writeAtomically(target, doc->bytes);
     const DiskState now = stat(path_);
-    result->setXml(bytes);
+    result->setDocument(std::move(doc));
     std::lock_guard<std::mutex> lock(mutex_);
     committed_ = result;
     disk_ = now;

@@ -65,10 +65,55 @@ std::string formatDouble(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
-QByteArray serialize(const Snapshot& snap)
+namespace {
+
+void writeElement(QXmlStreamWriter& w, const Record& r)
 {
-    QByteArray out;
+    static const QString kElement = QStringLiteral("Element"), kId = QStringLiteral("id"),
+                         kType = QStringLiteral("type"), kName = QStringLiteral("name"),
+                         kIdentno = QStringLiteral("identno"), kMember = QStringLiteral("Member"),
+                         kKey = QStringLiteral("key"), kValue = QStringLiteral("value");
+    w.writeStartElement(kNs, kElement);
+    writeText(w, kId, r.id);
+    writeText(w, kType, r.type);
+    writeText(w, kName, r.name);
+    writeText(w, kIdentno, r.identno);
+    if (r.isFixture()) {
+        writeText(w, QStringLiteral("serialno"), r.serialNo);
+        writeText(w, QStringLiteral("status"), r.status);
+        writeText(w, QStringLiteral("calibrationstatus"), std::to_string(r.calStatus));
+        writeText(w, QStringLiteral("calibrationdate"), r.calDate);
+        writeText(w, QStringLiteral("expirationdate"), r.expDate);
+        writeText(w, QStringLiteral("x"), formatDouble(r.x));
+        writeText(w, QStringLiteral("y"), formatDouble(r.y));
+        writeText(w, QStringLiteral("z"), formatDouble(r.z));
+        writeText(w, QStringLiteral("yaw"), formatDouble(r.yaw));
+        writeText(w, QStringLiteral("pitch"), formatDouble(r.pitch));
+        writeText(w, QStringLiteral("roll"), formatDouble(r.roll));
+        writeText(w, QStringLiteral("image"), r.image);
+    }
+    if (r.isGroup()) {
+        writeText(w, QStringLiteral("grouptype"), r.groupType);
+        for (const auto& m : r.members) {
+            w.writeStartElement(kNs, kMember);
+            writeText(w, kKey, m.first);
+            writeText(w, kValue, m.second);
+            w.writeEndElement();
+        }
+    }
+    for (const auto& f : r.extra)
+        writeText(w, toQString(f.first), f.second);
+    w.writeEndElement();
+}
+
+} // namespace
+
+std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier)
+{
+    auto doc = std::make_shared<Document>();
+    QByteArray& out = doc->bytes;
     out.reserve(static_cast<int>(snap.order.size()) * 600 + 256);
+    doc->spans.resize(snap.order.size());
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
@@ -81,47 +126,48 @@ QByteArray serialize(const Snapshot& snap)
     if (!snap.currentFixture.empty())
         writeText(w, QStringLiteral("CurrentFixture"), snap.currentFixture);
 
-    static const QString kElement = QStringLiteral("Element"), kId = QStringLiteral("id"),
-                         kType = QStringLiteral("type"), kName = QStringLiteral("name"),
-                         kIdentno = QStringLiteral("identno"), kMember = QStringLiteral("Member"),
-                         kKey = QStringLiteral("key"), kValue = QStringLiteral("value");
-    for (const RecPtr& rp : snap.order) {
-        const Record& r = *rp;
-        w.writeStartElement(kNs, kElement);
-        writeText(w, kId, r.id);
-        writeText(w, kType, r.type);
-        writeText(w, kName, r.name);
-        writeText(w, kIdentno, r.identno);
-        if (r.isFixture()) {
-            writeText(w, QStringLiteral("serialno"), r.serialNo);
-            writeText(w, QStringLiteral("status"), r.status);
-            writeText(w, QStringLiteral("calibrationstatus"), std::to_string(r.calStatus));
-            writeText(w, QStringLiteral("calibrationdate"), r.calDate);
-            writeText(w, QStringLiteral("expirationdate"), r.expDate);
-            writeText(w, QStringLiteral("x"), formatDouble(r.x));
-            writeText(w, QStringLiteral("y"), formatDouble(r.y));
-            writeText(w, QStringLiteral("z"), formatDouble(r.z));
-            writeText(w, QStringLiteral("yaw"), formatDouble(r.yaw));
-            writeText(w, QStringLiteral("pitch"), formatDouble(r.pitch));
-            writeText(w, QStringLiteral("roll"), formatDouble(r.roll));
-            writeText(w, QStringLiteral("image"), r.image);
+    // A commit changes a few elements of thousands: the others are copied from the earlier
+    // document, adjacent ones in one piece. An element's text depends on the writer's state
+    // before it only for the first element, which may close the root's start tag; from the
+    // second on, each follows an element's end, so the writer's state is the same with copied
+    // elements as with written ones and the document is the one a whole writing gives.
+    const std::shared_ptr<const Document> before = earlier ? earlier->document() : nullptr;
+    const bool copying = before && before->spans.size() == earlier->order.size();
+    std::size_t j = 0;
+    int copyFrom = 0, copyLength = 0;
+    const auto flushCopy = [&] {
+        if (copyLength > 0)
+            buffer.write(before->bytes.constData() + copyFrom, copyLength);
+        copyLength = 0;
+    };
+    for (std::size_t i = 0; i < snap.order.size(); ++i) {
+        const RecPtr& rec = snap.order[i];
+        const Document::Span* span = nullptr;
+        if (copying && i > 0) {
+            while (j < earlier->order.size() && earlier->order[j]->seq < rec->seq)
+                ++j;
+            if (j < earlier->order.size() && earlier->order[j] == rec && before->spans[j].length > 0)
+                span = &before->spans[j];
         }
-        if (r.isGroup()) {
-            writeText(w, QStringLiteral("grouptype"), r.groupType);
-            for (const auto& m : r.members) {
-                w.writeStartElement(kNs, kMember);
-                writeText(w, kKey, m.first);
-                writeText(w, kValue, m.second);
-                w.writeEndElement();
+        const int at = static_cast<int>(buffer.pos()) + copyLength;
+        if (span) {
+            if (copyLength == 0 || copyFrom + copyLength != span->offset) {
+                flushCopy();
+                copyFrom = span->offset;
             }
+            copyLength += span->length;
+            doc->spans[i] = { at, span->length };
+            continue;
         }
-        for (const auto& f : r.extra)
-            writeText(w, toQString(f.first), f.second);
-        w.writeEndElement();
+        flushCopy();
+        writeElement(w, *rec);
+        if (i > 0)
+            doc->spans[i] = { at, static_cast<int>(buffer.pos()) - at };
     }
+    flushCopy();
     w.writeEndElement();
     w.writeEndDocument();
-    return out;
+    return doc;
 }
 
 namespace {

@@ -7,12 +7,27 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace mdb_detail {
 
-// The document of a snapshot, UTF-8.
-QByteArray serialize(const Snapshot& snap);
+// A snapshot's document, UTF-8, and where each of the snapshot's elements lies in it.
+struct Document
+{
+    struct Span
+    {
+        int offset = 0;
+        int length = 0; // 0: not to be copied into another document
+    };
+    QByteArray bytes;
+    std::vector<Span> spans; // by position in the snapshot's order; none for a document as read
+};
+
+// The document of a snapshot. Elements that it shares with `earlier` are copied from the
+// earlier snapshot's document when that one was written here.
+std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
 
 // Parses a document. Throws CXmlDB::Exception naming fileName, the line and the column.
 SnapPtr parse(const QByteArray& bytes, const QString& fileName);
