@@ -1,5 +1,6 @@
 // libFuzzer harness of the machine database's loader: any bytes either load or are refused with
-// CXmlDB::Exception, and what loads is written and read back to the very same document.
+// CXmlDB::Exception, what loads is written and read back to the very same document, and a writing
+// that copies unchanged elements gives the document written whole.
 
 #include "private/XmlIO.h"
 
@@ -27,6 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (serialize(*again)->bytes != written) {
         std::fprintf(stderr, "a loaded document changes when written and read again\n");
         std::abort();
+    }
+    // Written after a change of one element, the others are copied from the earlier writing.
+    if (!again->order.empty()) {
+        again->setDocument(serialize(*again));
+        const SnapPtr changed = again->clone();
+        auto rec = std::make_shared<Record>(*changed->order[changed->order.size() / 2]);
+        rec->name += '*';
+        changed->replace(rec);
+        if (serialize(*changed, again.get())->bytes != serialize(*changed)->bytes) {
+            std::fprintf(stderr, "a document with copied elements differs from the one written whole\n");
+            std::abort();
+        }
     }
     return 0;
 }

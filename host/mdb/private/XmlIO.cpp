@@ -144,10 +144,18 @@ std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* 
         const RecPtr& rec = snap.order[i];
         const Document::Span* span = nullptr;
         if (copying && i > 0) {
-            while (j < earlier->order.size() && earlier->order[j]->seq < rec->seq)
+            const std::vector<RecPtr>& old = earlier->order;
+            // Unchanged elements are the same records in the same order: the records themselves
+            // are looked at only past a change.
+            if (j < old.size() && old[j] != rec) {
+                while (j < old.size() && old[j]->seq < rec->seq)
+                    ++j;
+            }
+            if (j < old.size() && old[j] == rec) {
+                if (before->spans[j].length > 0)
+                    span = &before->spans[j];
                 ++j;
-            if (j < earlier->order.size() && earlier->order[j] == rec && before->spans[j].length > 0)
-                span = &before->spans[j];
+            }
         }
         const int at = static_cast<int>(buffer.pos()) + copyLength;
         if (span) {
