@@ -32,6 +32,7 @@
 #include "Quinteluser.h"
 #include "Uad.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -309,7 +310,9 @@ BENCHMARK(BM_DialogLoad)
 // 1,000 groups, each against the model operation underneath it in the same run:
 // adding a fixture to a group, moving a member across a group boundary, and
 // typing a search text. A dialog operation is timed until the event loop has
-// handled what it posted (the coalesced tree refresh).
+// handled what it posted (the coalesced tree refresh); what an earlier step left
+// to do (the tree opening its groups slice by slice after a search, say) is done
+// before the next step is timed.
 void BM_GroupOperations(benchmark::State& state)
 {
     useDemoDatabase(10000, kMembersPerGroup);
@@ -338,6 +341,9 @@ void BM_GroupOperations(benchmark::State& state)
         return;
     }
     auto settle = [] { QCoreApplication::processEvents(); };
+    auto drain = [] {
+        while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {}
+    };
     auto elapsedMs = [](const std::function<void()>& work) {
         QElapsedTimer timer;
         timer.start();
@@ -352,7 +358,7 @@ void BM_GroupOperations(benchmark::State& state)
         const QModelIndex group = proxy->index(0, 0);
         tree->setCurrentIndex(group);
         candidates->setCurrentIndex(listed->mapFromSource(fixtures->index(candidate++, 0)));
-        settle();
+        drain();
         if (!addButton->isEnabled()) {
             state.SkipWithError("adding to the group is not enabled");
             return;
@@ -363,32 +369,35 @@ void BM_GroupOperations(benchmark::State& state)
         }));
         const QString groupId = groups->groupIdOf(proxy->mapToSource(proxy->index(0, 0)));
         const QString uuid = fixtures->fixture(fixtures->index(candidate++, 0)).uuid;
+        drain();
         modelAdd.push_back(elapsedMs([&] { groups->addItemToGroup(groupId, QStringLiteral("id"), uuid); }));
         settle();
 
         // Move: the last member of the first group down into the second group, and back by the proxy.
         const QModelIndex first = proxy->index(0, 0);
         tree->setCurrentIndex(proxy->index(proxy->rowCount(first) - 1, 0, first));
-        settle();
+        drain();
         dialogMove.push_back(elapsedMs([&] {
             downButton->click();
             settle();
         }));
+        drain();
         const QModelIndex second = proxy->index(1, 0);
         const QModelIndex moved = proxy->index(0, 0, second);
         modelMove.push_back(elapsedMs([&] { proxy->moveItem(moved, false); }));
         settle();
 
         // Search: typed into the field, then set on the proxy alone.
+        drain();
         dialogSearch.push_back(elapsedMs([&] {
             search->setText(QStringLiteral("Vise 01"));
             settle();
         }));
         search->clear();
-        settle();
+        drain();
         modelSearch.push_back(elapsedMs([&] { proxy->setSearchText(QStringLiteral("Vise 01")); }));
         proxy->setSearchText(QString());
-        settle();
+        drain();
     }
     auto median = [](std::vector<double> values) { return percentile(std::move(values), 0.5); };
     state.counters["add_dialog_ms"] = median(dialogAdd);
