@@ -231,11 +231,7 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     if (!index.parent().isValid()) {
         try {
             // The file drops the group from every group that lists it too.
-            QVector<QPersistentModelIndex> listing;
-            for (const QStandardItem* row : rowsWithId(groupId)) {
-                if (const QStandardItem* parent = row->parent())
-                    listing << indexFromItem(parent);
-            }
+            const QVector<QPersistentModelIndex> listing = groupsListing(groupId);
             const QPersistentModelIndex group = index.siblingAtColumn(0);
             db = CCncDB::create();
             xmldb::delRecursive(db, xmldb::getById(db, toUtf8(groupId)), nullptr);
@@ -695,6 +691,25 @@ void FixtureGroupModel::indexRow(QStandardItem* parent, int row)
         rowsById_[idItem->text()].append(first);
     for (int child = 0; child < first->rowCount(); ++child)
         indexRow(first, child);
+}
+
+QVector<QPersistentModelIndex> FixtureGroupModel::groupsListing(const QString& id)
+{
+    QVector<QPersistentModelIndex> groups;
+    for (const QStandardItem* row : rowsWithId(id)) {
+        if (const QStandardItem* parent = row->parent()) {
+            const QPersistentModelIndex group = indexFromItem(parent);
+            if (!groups.contains(group))
+                groups << group;
+        }
+    }
+    return groups;
+}
+
+void FixtureGroupModel::reloadGroupsListing(const QString& id)
+{
+    for (const QPersistentModelIndex& group : groupsListing(id))
+        reloadGroup(group);
 }
 
 const QVector<QStandardItem*>& FixtureGroupModel::rowsWithId(const QString& id)

@@ -61,6 +61,9 @@ public:
     // The same for a fixture known by its uuid, as a dragged fixture is.
     bool canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const;
     void reloadGroup(const QModelIndex& index);
+    // Reads again the groups that list the element, after it was deleted with the references to
+    // it: its rows go, the rest of the tree stays as it is.
+    void reloadGroupsListing(const QString& id);
     // Replaces the filter of the member row; the row changes once the file
     // holds the new filter.
     void replaceFilter(const QModelIndex& index, const Member& member);
@@ -134,6 +137,8 @@ private:
     // replaced, so that views keep what they know of the others.
     void replaceMembers(QStandardItem* group, QStandardItem* fresh);
     const QVector<QStandardItem*>& rowsWithId(const QString& id);
+    // The groups with a row for the element.
+    QVector<QPersistentModelIndex> groupsListing(const QString& id);
     // Adds the row and the rows below it to the id index.
     void indexRow(QStandardItem* parent, int row);
 

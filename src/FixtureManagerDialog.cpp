@@ -382,12 +382,25 @@ void FixtureManagerDialog::connectSignals()
             &FixtureManagerDialog::updateButtons);
     connect(fixtureModel, &QAbstractItemModel::dataChanged, groupModel, &FixtureGroupModel::updateFixtureItem);
     connect(fixtureModel, &FixtureViewModel::fixturesLoaded, this, &FixtureManagerDialog::loadDueGroups);
-    // A tree still to be read will show the fixture gone.
+    // A deleted fixture leaves the groups that listed it, which are read again. A tree still to
+    // be read will show the fixture gone; one being read, or a fixture whose details (and so
+    // its uuid) had not come, is read whole.
+    connect(fixtureModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    removedFixtureIds << fixtureModel->fixture(fixtureModel->index(row, 0)).uuid;
+            });
     connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const QStringList ids = std::exchange(removedFixtureIds, {});
         if (groupsDue)
             return;
         try {
-            groupModel->readData();
+            if (!groupModel->isLoaded() || ids.contains(QString())) {
+                groupModel->readData();
+                return;
+            }
+            for (const QString& id : ids)
+                groupModel->reloadGroupsListing(id);
         } catch (const std::exception& e) {
             showError(e, tr("The fixture groups could not be loaded..txt"));
         }

@@ -180,4 +180,6 @@ private:
     QLabel* groupsLoading = nullptr;
     // The group tree is to be read, once the fixtures are in or its tab is shown.
     bool groupsDue = false;
+    // The uuids of the fixtures whose rows the list is removing.
+    QStringList removedFixtureIds;
 };

@@ -97,6 +97,7 @@ private slots:
     void removingKeepsTheTreeAsItWas();
     void deleteKeyRemovesFromTheTree_data();
     void deleteKeyRemovesFromTheTree();
+    void deletedFixtureLeavesTheGroupsThatListedIt();
 
 private:
     void openDialog();
@@ -1174,4 +1175,29 @@ void GroupOperationsTest::deleteKeyRemovesFromTheTree()
 }
 
 QTEST_MAIN(GroupOperationsTest)
+void GroupOperationsTest::deletedFixtureLeavesTheGroupsThatListedIt()
+{
+    openDialog();
+    auto* groups =
+        qobject_cast<FixtureGroupModel*>(qobject_cast<QSortFilterProxyModel*>(tree()->model())->sourceModel());
+    QSignalSpy resets(groups, &QAbstractItemModel::modelReset);
+    // Only the groups that list the fixture are read again; the others keep their rows.
+    const QPersistentModelIndex untouched = treeItem(QStringLiteral("Empty"));
+    auto* list = widget<QListView>("listViewAvailableFixtures");
+    list->setCurrentIndex(
+        list->model()
+            ->match(list->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Clamp 1"), 1, Qt::MatchExactly)
+            .value(0));
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("Delete")));
+    button("pushButtonDeleteFixture")->click();
+
+    QVERIFY(!xmldb::getFixture(CCncDB::create(), "Clamp 1"));
+    QCOMPARE(shownGroups(),
+             (QStringList { "Alpha: #Vise, #Beta, identno=ID-7", "Beta: #Clamp 2, identno=ID-7",
+                            "Empty: ", "Gamma: #Jig" }));
+    QVERIFY(storedAsShown());
+    QVERIFY(untouched.isValid());
+    QCOMPARE(resets.count(), 0);
+}
+
 #include "tst_groupoperations.moc"
