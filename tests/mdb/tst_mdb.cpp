@@ -85,6 +85,17 @@ struct Scene
 };
 using Write = std::function<void(const DbPtr&, const Scene&)>;
 
+// A write that sets one field of the fixture with this name.
+Write setField(const char* name, std::string xmldb::FixtureData::*field, std::string value)
+{
+    return [=](const DbPtr& db, const Scene&) {
+        auto f = xmldb::getFixture(db, name);
+        auto d = xmldb::fixtureData(f);
+        d.*field = value;
+        xmldb::updateFixture(db, f, d);
+    };
+}
+
 // A database as one line: "F(ID-1,active) G[m0,#F] loaded=F" (fixtures with identno and status,
 // groups with their members, "#" naming an element by its name).
 QString describe(const DbPtr& db)
@@ -582,14 +593,6 @@ private slots:
     {
         QTest::addColumn<Write>("change");
 
-        const auto setField = [](const char* name, std::string xmldb::FixtureData::*field, std::string value) {
-            return Write([=](const DbPtr& db, const Scene&) {
-                auto f = xmldb::getFixture(db, name);
-                auto d = xmldb::fixtureData(f);
-                d.*field = value;
-                xmldb::updateFixture(db, f, d);
-            });
-        };
         const auto addMember = [](std::string Scene::*group) {
             return Write([=](const DbPtr& db, const Scene& s) {
                 xmldb::addToGroup(db, xmldb::getById(db, s.*group), "name", "added");
@@ -692,14 +695,6 @@ private slots:
         QTest::addColumn<QString>("conflict"); // b's error, or empty when both are kept
         QTest::addColumn<QString>("merged");   // the state when both are kept
 
-        const auto setField = [](const char* name, std::string xmldb::FixtureData::*field, std::string value) {
-            return Write([=](const DbPtr& db, const Scene&) {
-                auto f = xmldb::getFixture(db, name);
-                auto d = xmldb::fixtureData(f);
-                d.*field = value;
-                xmldb::updateFixture(db, f, d);
-            });
-        };
         const auto addMember = [](std::string Scene::*group, std::string key, std::string value) {
             return Write([=](const DbPtr& db, const Scene& s) {
                 xmldb::addToGroup(db, xmldb::getById(db, s.*group), key, value);
