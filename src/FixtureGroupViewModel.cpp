@@ -444,10 +444,18 @@ void FixtureGroupModel::replaceMembers(QStandardItem* group, QStandardItem* fres
     for (int row = 0; row < sameAtEnd; ++row)
         group->child(rows - 1 - row)
             ->setData(fresh->child(freshRows - 1 - row)->data(MemberPositionRole), MemberPositionRole);
-    if (rows - same - sameAtEnd > 0)
-        group->removeRows(same, rows - same - sameAtEnd);
-    for (int row = same; row < freshRows - sameAtEnd; ++row)
-        group->insertRow(row, fresh->takeRow(same));
+    // Rows between take the new members in place, as far as there are as many: a view repaints
+    // them, where removing or inserting rows makes it lay out the whole tree again.
+    const int between = std::min(rows, freshRows) - same - sameAtEnd;
+    for (int row = same; row < same + between; ++row) {
+        for (int column = 0; column < 3; ++column)
+            XMLModelCreator::takeOver(group->child(row, column), *fresh->child(row, column));
+    }
+    const int start = same + between;
+    if (rows - start - sameAtEnd > 0)
+        group->removeRows(start, rows - start - sameAtEnd);
+    for (int row = start; row < freshRows - sameAtEnd; ++row)
+        group->insertRow(row, fresh->takeRow(start));
 }
 
 void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& member)

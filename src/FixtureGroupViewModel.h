@@ -133,8 +133,9 @@ private:
     void finishLoad();
     // Makes the member rows of the group those of `fresh`, the group's first
     // item built anew: the rows at the start and at the end that show the same
-    // members stay, with their new positions, and only those between are
-    // replaced, so that views keep what they know of the others.
+    // members stay, with their new positions, the rows between take the new
+    // members in place, and only rows the group gained or lost are inserted or
+    // removed, so that views keep what they know of the others.
     void replaceMembers(QStandardItem* group, QStandardItem* fresh);
     const QVector<QStandardItem*>& rowsWithId(const QString& id);
     // The groups with a row for the element.

@@ -65,6 +65,13 @@ public:
         value_ = std::move(value);
     }
 
+    // Shows what the other item shows, and tells the model.
+    void takeOver(const TreeItem& other)
+    {
+        assign(other, other.text_, other.value_);
+        emitDataChanged();
+    }
+
 private:
     QString text_;
     // Invalid on items that stand for no member.
@@ -240,6 +247,11 @@ XMLModelCreator::Row XMLModelCreator::elementRow(const CXmlDB::Elem& element, co
     const QString id = QString::fromStdString(element.getId());
     return { firstCell(iconPath, position, QStringLiteral("id"), fromLocal8Bit(element.getName()), id), textCell(id),
              typeCell(typeId) };
+}
+
+void XMLModelCreator::takeOver(QStandardItem* item, const QStandardItem& fresh)
+{
+    static_cast<TreeItem*>(item)->takeOver(static_cast<const TreeItem&>(fresh));
 }
 
 XMLModelCreator::Cell XMLModelCreator::firstCell(const QString& iconPath, int position, const QString& key,

@@ -80,6 +80,10 @@ public:
     // again costs as much as the building.
     void removeRowsLeftOver();
 
+    // Makes an item of a row show what `fresh`, the same cell of a row built
+    // anew, shows, and tells the model. Both items are a creator's.
+    static void takeOver(QStandardItem* item, const QStandardItem& fresh);
+
 private:
     // What a cell of a row is made of: the item whose roles it shares, and its
     // own text and member value.

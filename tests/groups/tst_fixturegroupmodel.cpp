@@ -871,9 +871,9 @@ void FixtureGroupModelTest::operationsRebuildOnlyTheirGroups_data()
                                                       "member:Beta/1",  "member:Gamma/1" };
     QTest::newRow("move within a group") << Operation([](FixtureGroupModel& model, TestDatabase&) {
         model.moveMember(memberRow(model, "Alpha", 0), groupRow(model, "Alpha"), 1);
-    }) << QStringList { "Alpha" }
-                                         << QStringList { "group:Alpha", "member:Alpha/2", "member:Alpha/3",
-                                                          "member:Beta/0", "member:Gamma/1" };
+    }) << QStringList { "Alpha" } << QStringList { "group:Alpha",    "member:Alpha/0", "member:Alpha/1",
+                                                   "member:Alpha/2", "member:Alpha/3", "member:Beta/0",
+                                                   "member:Gamma/1" };
     QTest::newRow("move into another group")
         << Operation([](FixtureGroupModel& model, TestDatabase&) {
                model.moveMember(memberRow(model, "Beta", 1), groupRow(model, "Empty"), 0);
