@@ -580,6 +580,14 @@ QModelIndex FixtureGroupModel::topLevelIndex(const QModelIndex& index) const
     return top;
 }
 
+Qt::ItemFlags FixtureGroupModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return QStandardItemModel::flags(index);
+    const Qt::ItemFlags row = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return index.parent().isValid() ? row | Qt::ItemNeverHasChildren : row;
+}
+
 FixtureGroupModel::ItemType FixtureGroupModel::itemType(const QModelIndex& index)
 {
     if (!index.isValid())

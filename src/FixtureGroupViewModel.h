@@ -77,6 +77,13 @@ public:
     QString groupIdOf(const QModelIndex& index) const;
     QModelIndex topLevelIndex(const QModelIndex& index) const;
 
+    // Every row may be selected, dragged and dropped on, none edited in
+    // place; members never have rows below them. The answer comes from the
+    // index alone: a view laying out the tree asks it of each of tens of
+    // thousands of rows, and looking at their items would cost a cache miss
+    // each.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
     static ItemType itemType(const QModelIndex& index);
     // The row's member pair in the local 8-bit encoding.
     static Member itemMember(const QModelIndex& index);

@@ -738,17 +738,21 @@ void FixtureGroupModelTest::itemTypeAndMember_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("member");
     QTest::addColumn<QString>("group");
+    QTest::addColumn<Qt::ItemFlags>("flags");
 
+    // Rows are never edited in place: every change goes through the database.
+    const Qt::ItemFlags row = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    const Qt::ItemFlags member = row | Qt::ItemNeverHasChildren;
     QTest::newRow("group") << "group:Alpha" << int(FixtureGroupModel::GroupItem) << "id=#Alpha"
-                           << "#Alpha";
+                           << "#Alpha" << row;
     QTest::newRow("fixture member") << "member:Alpha/0" << int(FixtureGroupModel::FixtureItem) << "id=#Vise"
-                                    << "#Alpha";
+                                    << "#Alpha" << member;
     QTest::newRow("filter member") << "member:Alpha/3" << int(FixtureGroupModel::FilterItem) << "identno=ID-7"
-                                   << "#Alpha";
+                                   << "#Alpha" << member;
     QTest::newRow("subgroup member") << "member:Alpha/2" << int(FixtureGroupModel::GroupItem) << "id=#Beta"
-                                     << "#Alpha";
+                                     << "#Alpha" << member;
     QTest::newRow("invalid index") << "" << int(FixtureGroupModel::OtherItem) << "="
-                                   << "";
+                                   << "" << Qt::ItemFlags(Qt::ItemIsDropEnabled);
 }
 
 void FixtureGroupModelTest::itemTypeAndMember()
@@ -757,9 +761,11 @@ void FixtureGroupModelTest::itemTypeAndMember()
     QFETCH(int, type);
     QFETCH(QString, member);
     QFETCH(QString, group);
+    QFETCH(Qt::ItemFlags, flags);
     const QModelIndex index = locate(locator);
 
     for (const QModelIndex& cell : { index, index.siblingAtColumn(2) }) {
+        QCOMPARE(model_->flags(cell), flags);
         QCOMPARE(int(FixtureGroupModel::itemType(cell)), type);
         const FixtureGroupModel::Member pair = FixtureGroupModel::itemMember(cell);
         QCOMPARE(db_->readable(QString::fromStdString(pair.first + "=" + pair.second)), member);
