@@ -1174,7 +1174,6 @@ void GroupOperationsTest::deleteKeyRemovesFromTheTree()
     QVERIFY(storedAsShown());
 }
 
-QTEST_MAIN(GroupOperationsTest)
 void GroupOperationsTest::deletedFixtureLeavesTheGroupsThatListedIt()
 {
     openDialog();
@@ -1199,5 +1198,7 @@ void GroupOperationsTest::deletedFixtureLeavesTheGroupsThatListedIt()
     QVERIFY(untouched.isValid());
     QCOMPARE(resets.count(), 0);
 }
+
+QTEST_MAIN(GroupOperationsTest)
 
 #include "tst_groupoperations.moc"
