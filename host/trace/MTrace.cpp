@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QThread>
 
@@ -12,6 +13,12 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,6 +36,9 @@ struct OpenFile
     QString path;
     std::unique_ptr<QFile> file;
     qint64 size = 0;
+    // A link or other non-file in the log's place is reported once and left alone
+    // while the user folder stays, instead of once per line.
+    bool refused = false;
 };
 
 struct Sink
@@ -67,6 +77,57 @@ QString vformat(const char* format, va_list args)
     return QString::fromLocal8Bit(buffer.data(), size);
 }
 
+// Why a log may not be written at the place of `info`, or nothing when it may: the
+// lines would otherwise go to, and grow, whatever a link points at.
+QString refusal(const QFileInfo& info)
+{
+    if (info.isSymLink())
+        return QStringLiteral("it is a symbolic link");
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("it is not a regular file");
+    return QString();
+}
+
+// The log opened for appending, made if missing, but never through a symbolic link
+// and only as a regular file (a FIFO without a reader is not waited for). Nothing
+// when it cannot be opened; then `refused` says why, if it may not be.
+std::unique_ptr<QFile> openLog(const QString& path, QString* refused)
+{
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *refused = refusal(QFileInfo(path));
+        return nullptr;
+    }
+    struct ::stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        *refused = QStringLiteral("it is not a regular file");
+    if (!refused->isEmpty() || !file->open(fd, QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+#else
+    *refused = refusal(QFileInfo(path));
+    if (!refused->isEmpty() || !file->open(QIODevice::Append | QIODevice::Text))
+        return nullptr;
+#endif
+    return file;
+}
+
+// Renames without following a link at either name: QFile::rename copies through a
+// link that stands at the new name when it cannot rename over it.
+void move(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+#else
+    QFile::remove(to);
+    QFile::rename(from, to);
+#endif
+}
+
 // The full file becomes "<name>.1", the earlier ones move up by one, and the
 // oldest beyond `keep` goes. With nothing to keep the file simply starts anew.
 void rotate(const QString& path, int keep)
@@ -78,8 +139,20 @@ void rotate(const QString& path, int keep)
     }
     QFile::remove(numbered(keep));
     for (int n = keep - 1; n >= 1; --n)
-        QFile::rename(numbered(n), numbered(n + 1));
-    QFile::rename(path, numbered(1));
+        move(numbered(n), numbered(n + 1));
+    move(path, numbered(1));
+}
+
+// Opens the log of `open` again; a refusal comes back as the warning that names it.
+QString reopen(OpenFile& open)
+{
+    QString refused;
+    open.file = openLog(open.path, &refused);
+    open.size = open.file ? open.file->size() : 0;
+    if (refused.isEmpty())
+        return QString();
+    open.refused = true;
+    return QStringLiteral("The log %1 is not written: %2.").arg(QDir::toNativeSeparators(open.path), refused);
 }
 
 // "2026-12-13T09:30:00.123Z": the ISO form with milliseconds, made without
@@ -103,32 +176,35 @@ void write(quintel::trace::Line line, const QString& fileName)
         + QByteArray::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16) + ") " + line.text.toUtf8()
         + '\n';
     const QString folder = quintel::user::userFolder();
-    QMutexLocker locker(&sink().mutex);
-    OpenFile& open = sink().files[fileName];
-    if (open.folder != folder) {
-        open.folder = folder;
-        open.path = QDir(folder).filePath(fileName);
-    }
-    const QString& path = open.path;
-    if (open.file && open.file->fileName() == path && open.size > 0
-        && open.size + bytes.size() > sink().rotation.maxBytes) {
-        open.file.reset();
-        rotate(path, sink().rotation.keep);
-    }
-    if (!open.file || open.file->fileName() != path) {
-        open.file = std::make_unique<QFile>(path);
-        if (open.file->open(QIODevice::Append | QIODevice::Text))
-            open.size = open.file->size();
-        else
+    QString warning;
+    {
+        QMutexLocker locker(&sink().mutex);
+        OpenFile& open = sink().files[fileName];
+        if (open.folder != folder) {
+            open.folder = folder;
+            open.path = QDir(folder).filePath(fileName);
             open.file.reset();
+            open.refused = false;
+        }
+        if (!open.file && !open.refused)
+            warning = reopen(open);
+        // Also the first line of a process: a log left at its limit must not grow beyond it.
+        if (open.file && open.size > 0 && open.size + bytes.size() > sink().rotation.maxBytes) {
+            open.file.reset();
+            rotate(open.path, sink().rotation.keep);
+            warning = reopen(open);
+        }
+        if (open.file) {
+            open.file->write(bytes);
+            open.file->flush();
+            open.size += bytes.size();
+        }
+        if (sink().hook)
+            sink().hook(line);
     }
-    if (open.file) {
-        open.file->write(bytes);
-        open.file->flush();
-        open.size += bytes.size();
-    }
-    if (sink().hook)
-        sink().hook(line);
+    // Outside the lock: a message handler may trace.
+    if (!warning.isEmpty())
+        qWarning("%s", qUtf8Printable(warning));
 }
 
 } // namespace

@@ -23,6 +23,48 @@ QByteArray contents(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void errorLog(const char* text)
+{
+    _MErrLog_Location(0, __FILE__, __LINE__);
+    _MErrLog_Add("%s", text);
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Collects the warnings issued while it lives.
+class Warnings
+{
+public:
+    Warnings()
+        : previous_(qInstallMessageHandler(&collect))
+    {
+        seen().clear();
+    }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    QStringList texts() const { return seen(); }
+
+private:
+    static QStringList& seen()
+    {
+        static QStringList texts;
+        return texts;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtWarningMsg)
+            seen().append(text);
+    }
+
+    QtMessageHandler previous_;
+};
+
 } // namespace
 
 class TraceTest : public QObject
@@ -34,6 +76,11 @@ private slots:
     void cleanup();
     void filesRotateAtTheirSizeKeepingTheNewest();
     void aLineLongerThanTheLimitIsStillWritten();
+    void theFirstLineRotatesALogAtItsLimit_data();
+    void theFirstLineRotatesALogAtItsLimit();
+    void logsAreNeverWrittenThroughALink_data();
+    void logsAreNeverWrittenThroughALink();
+    void rotationMovesLinksThemselves();
     void nothingKeptStartsTheFileAnew();
     void aLineNamesItsTimeLevelPlaceAndThread();
     void linesFollowTheUserFolder();
@@ -68,8 +115,7 @@ void TraceTest::filesRotateAtTheirSizeKeepingTheNewest()
     for (int i = 0; i < 60; ++i)
         trace(qPrintable(
             QStringLiteral("line %1 %2").arg(i, 2, 10, QLatin1Char('0')).arg(QString(40, QLatin1Char('x')))));
-    _MErrLog_Location(0, __FILE__, __LINE__);
-    _MErrLog_Add("%s", "one entry");
+    errorLog("one entry");
 
     for (const char* name : { "trace.log", "trace.log.1", "trace.log.2" }) {
         QVERIFY2(QFile::exists(path(QLatin1String(name))), name);
@@ -95,6 +141,93 @@ void TraceTest::aLineLongerThanTheLimitIsStillWritten()
 
     QVERIFY(contents(path(QStringLiteral("trace.log.1"))).contains("a line well beyond ten bytes"));
     QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("and another"));
+}
+
+void TraceTest::theFirstLineRotatesALogAtItsLimit_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::newRow("trace log") << "trace.log";
+    QTest::newRow("error log") << "error.log";
+}
+
+// As the first line of a process: nothing was written to this folder's logs before.
+void TraceTest::theFirstLineRotatesALogAtItsLimit()
+{
+    QFETCH(QString, log);
+    quintel::trace::setRotation({ 1000, 3 });
+    const QByteArray full = QByteArray(999, 'x') + '\n';
+    QVERIFY(writeFile(path(log), full));
+
+    trace("first line");
+    errorLog("first line");
+
+    QCOMPARE(contents(path(log + QStringLiteral(".1"))), full);
+    QVERIFY(contents(path(log)).contains("first line"));
+    QVERIFY(QFileInfo(path(log)).size() <= 1000);
+}
+
+void TraceTest::logsAreNeverWrittenThroughALink_data()
+{
+    QTest::addColumn<QString>("log");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("cause");
+    for (const char* log : { "trace.log", "error.log" }) {
+        QTest::addRow("%s, a dangling link", log) << log << "dangling link"
+                                                  << "it is a symbolic link";
+        QTest::addRow("%s, a link to a file", log) << log << "link to a file"
+                                                   << "it is a symbolic link";
+        QTest::addRow("%s, a folder", log) << log << "folder"
+                                           << "it is not a regular file";
+    }
+}
+
+void TraceTest::logsAreNeverWrittenThroughALink()
+{
+    QFETCH(QString, log);
+    QFETCH(QString, place);
+    QFETCH(QString, cause);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    const QByteArray kept = "kept\n";
+    if (place == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path(log)));
+    else
+        QVERIFY(QFile::link(target, path(log)));
+    if (place == QLatin1String("link to a file"))
+        QVERIFY(writeFile(target, kept));
+
+    Warnings warnings;
+    for (int i = 0; i < 3; ++i) {
+        trace("a trace line");
+        errorLog("an error entry");
+    }
+
+    QCOMPARE(warnings.texts(),
+             QStringList {
+                 QStringLiteral("The log %1 is not written: %2.").arg(QDir::toNativeSeparators(path(log)), cause) });
+    QCOMPARE(contents(target), place == QLatin1String("link to a file") ? kept : QByteArray());
+    QCOMPARE(QFile::exists(target), place == QLatin1String("link to a file"));
+    // The other log is written as ever.
+    const QString other = log == QLatin1String("trace.log") ? QStringLiteral("error.log") : QStringLiteral("trace.log");
+    QCOMPARE(contents(path(other)).count('\n'), 3);
+}
+
+void TraceTest::rotationMovesLinksThemselves()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    QVERIFY(QFile::link(target, path(QStringLiteral("trace.log.1"))));
+    quintel::trace::setRotation({ 100, 3 });
+
+    trace("a line of the first file");
+    trace("a line of the second file");
+
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(QFileInfo(path(QStringLiteral("trace.log.2"))).isSymLink());
+    QVERIFY(contents(path(QStringLiteral("trace.log.1"))).contains("first file"));
+    QVERIFY(contents(path(QStringLiteral("trace.log"))).contains("second file"));
 }
 
 void TraceTest::nothingKeptStartsTheFileAnew()
