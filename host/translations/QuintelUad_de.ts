@@ -51,5 +51,21 @@
         <source>&quot;%1&quot; logs in automatically and has no password yet, so the change cannot be confirmed. Give the user a password: quintel-host --add-user %1 --autologin, with the password on standard input.</source>
         <translation>&quot;%1&quot; meldet sich automatisch an und hat noch kein Kennwort, daher kann die Änderung nicht bestätigt werden. Geben Sie dem Benutzer ein Kennwort: quintel-host --add-user %1 --autologin, mit dem Kennwort auf der Standardeingabe.</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>sie ist eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>sie ist größer als %1</translation>
+    </message>
+    <message>
+        <source>Could not write the users file %1: %2.</source>
+        <translation>Die Benutzerdatei %1 konnte nicht geschrieben werden: %2.</translation>
+    </message>
 </context>
 </TS>

@@ -51,5 +51,21 @@
         <source>&quot;%1&quot; logs in automatically and has no password yet, so the change cannot be confirmed. Give the user a password: quintel-host --add-user %1 --autologin, with the password on standard input.</source>
         <translation>&quot;%1&quot; logs in automatically and has no password yet, so the change cannot be confirmed. Give the user a password: quintel-host --add-user %1 --autologin, with the password on standard input.</translation>
     </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>it is a symbolic link</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>it is larger than %1</translation>
+    </message>
+    <message>
+        <source>Could not write the users file %1: %2.</source>
+        <translation>Could not write the users file %1: %2.</translation>
+    </message>
 </context>
 </TS>

@@ -6,14 +6,24 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMutex>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace quintel::uad {
 
@@ -27,6 +37,8 @@ class Texts
 constexpr int kIterations = 120000;
 const char* const kCalibrateRight = "monitor_may_calibrate_probe";
 const char* const kChangeRight = "monitor_may_change_probe";
+// Far beyond any list of users; a bigger file is not one.
+constexpr qint64 kMaxUsersFileSize = 1024 * 1024;
 
 struct Session
 {
@@ -84,22 +96,83 @@ bool isSettingsText(const QByteArray& content)
     return true;
 }
 
+// Why the users file may not be used at the place of `info`, or nothing when it may.
+QString refusal(const QFileInfo& info)
+{
+    if (info.isSymLink())
+        return Texts::tr("it is a symbolic link");
+    if (info.exists() && !info.isFile())
+        return Texts::tr("it is not a regular file");
+    return QString();
+}
+
+// The users file opened for reading, only as a regular file of at most
+// kMaxUsersFileSize bytes and never through a symbolic link: a FIFO would stall the
+// host, a device feed it without end, and a link take the users and their hashes to
+// wherever it points. A FIFO is not waited for. With `create`, a missing file is made
+// first; either way the file is left readable and writable by its owner only, which
+// narrows one that an earlier host left readable by all. Nothing when it cannot be
+// opened, with the cause (empty when it is missing).
+std::unique_ptr<QFile> openUsersFile(bool create, QString* cause)
+{
+    const QString path = usersFile();
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) {
+        const int code = errno;
+        *cause = refusal(QFileInfo(path));
+        if (cause->isEmpty() && !(code == ENOENT && !create))
+            *cause = QString::fromLocal8Bit(std::strerror(code));
+        return nullptr;
+    }
+    struct ::stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        *cause = Texts::tr("it is not a regular file");
+    if (!cause->isEmpty() || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (cause->isEmpty())
+            *cause = file->errorString();
+        return nullptr;
+    }
+#else
+    *cause = refusal(QFileInfo(path));
+    if (!cause->isEmpty())
+        return nullptr;
+    if (!create && !file->exists())
+        return nullptr;
+    if (!file->open(create ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
+        *cause = file->errorString();
+        return nullptr;
+    }
+#endif
+    if (file->size() > kMaxUsersFileSize) {
+        *cause = Texts::tr("it is larger than %1").arg(QLocale().formattedDataSize(kMaxUsersFileSize, 0));
+        return nullptr;
+    }
+    if (create && !file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *cause = file->errorString();
+        return nullptr;
+    }
+    return file;
+}
+
 // The users file, read only when it is there, readable and a settings file, so that
 // a fault of the file is reported as such and not as a missing user.
 std::unique_ptr<QSettings> openUsers(QString* error)
 {
     const QString path = usersFile();
-    QFile file(path);
-    if (!file.exists()) {
-        setError(error, Texts::tr("The users file %1 is missing.").arg(path));
-        return nullptr;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, Texts::tr("The users file %1 cannot be read: %2.").arg(path, file.errorString()));
+    QString cause;
+    const std::unique_ptr<QFile> file = openUsersFile(false, &cause);
+    if (!file) {
+        setError(error,
+                 cause.isEmpty() ? Texts::tr("The users file %1 is missing.").arg(path)
+                                 : Texts::tr("The users file %1 cannot be read: %2.").arg(path, cause));
         return nullptr;
     }
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    if (!isSettingsText(file.readAll()) || settings->status() != QSettings::NoError) {
+    if (!isSettingsText(file->readAll()) || settings->status() != QSettings::NoError) {
         setError(error, Texts::tr("The users file %1 is broken: it is not a settings file.").arg(path));
         return nullptr;
     }
@@ -156,17 +229,6 @@ bool hasPassword()
     return !verify(QString());
 }
 
-// Only the owner may read the users file; an earlier host left it readable by all.
-bool restrictToOwner(const QString& path)
-{
-    if (!QFile::exists(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return false;
-    }
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 std::optional<QString> askPassword(QWidget* parent)
 {
     bool ok = false;
@@ -195,8 +257,9 @@ bool writeUser(const UserEntry& user, QString* error)
         setError(error, Texts::tr("The user \"%1\" needs a password.").arg(user.name));
         return false;
     }
-    if (!restrictToOwner(usersFile())) {
-        setError(error, Texts::tr("Could not write the users file %1.").arg(usersFile()));
+    QString cause;
+    if (!openUsersFile(true, &cause)) {
+        setError(error, Texts::tr("Could not write the users file %1: %2.").arg(usersFile(), cause));
         return false;
     }
     QByteArray salt(16, '\0');

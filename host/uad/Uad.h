@@ -22,6 +22,9 @@ namespace quintel::uad {
 // integer rights ("monitor_may_calibrate_probe", "monitor_may_change_probe"),
 // an "autologin" flag and the password as a salted PBKDF2-HMAC-SHA256 hash;
 // the password itself is never stored, and the file is readable by its owner only.
+// It is read and written only as a regular file of at most 1 MiB and never through a
+// symbolic link, not even one to a regular file: a link would take the users and their
+// hashes wherever it points, and a FIFO or a device would stall the host at start.
 // Every user has a password: an automatic-login user needs none to log in, but
 // confirms changes with it.
 struct UserEntry

@@ -25,6 +25,8 @@ private slots:
     void usersFileFaultsAreNamed_data();
     void usersFileFaultsAreNamed();
     void usersFileIsTheOwnersOnly();
+    void usersAreNeverWrittenThroughALink_data();
+    void usersAreNeverWrittenThroughALink();
     void everyUserNeedsAPassword();
     void automaticUserConfirmsWithItsPassword_data();
     void automaticUserConfirmsWithItsPassword();
@@ -211,6 +213,47 @@ void HostUserTest::usersFileIsTheOwnersOnly()
     QStringList names;
     QVERIFY(quintel::uad::userNames(&names));
     QCOMPARE(names, (QStringList { "first", "second" }));
+    quintel::user::setUserFolder(folder_.path());
+}
+
+void HostUserTest::usersAreNeverWrittenThroughALink_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("dangling link") << QByteArray();
+    QTest::newRow("link to a users file") << QByteArray("[first]\nautologin=false\n");
+}
+
+void HostUserTest::usersAreNeverWrittenThroughALink()
+{
+    QFETCH(QByteArray, target);
+    QTemporaryDir folder;
+    QTemporaryDir elsewhere;
+    QVERIFY(folder.isValid() && elsewhere.isValid());
+    const QString targetFile = elsewhere.filePath(QStringLiteral("users.ini"));
+    const QFileDevice::Permissions readableByAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!target.isEmpty()) {
+        QFile users(targetFile);
+        QVERIFY(users.open(QIODevice::WriteOnly));
+        users.write(target);
+        users.close();
+        QVERIFY(users.setPermissions(readableByAll));
+    }
+    const QString file = folder.filePath(QStringLiteral("users.ini"));
+    QVERIFY(QFile::link(targetFile, file));
+    quintel::user::setUserFolder(folder.path());
+
+    QString error;
+    QVERIFY(!quintel::uad::writeUser({ QStringLiteral("second"), QStringLiteral("two"), false, 0, 0 }, &error));
+    QCOMPARE(error, QStringLiteral("Could not write the users file %1: it is a symbolic link.").arg(file));
+    QVERIFY(QFileInfo(file).isSymLink());
+    QCOMPARE(QFile::exists(targetFile), !target.isEmpty());
+    if (!target.isEmpty()) {
+        QFile users(targetFile);
+        QVERIFY(users.open(QIODevice::ReadOnly));
+        QCOMPARE(users.readAll(), target);
+        QCOMPARE(users.permissions(), readableByAll);
+    }
     quintel::user::setUserFolder(folder_.path());
 }
 
