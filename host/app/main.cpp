@@ -186,7 +186,8 @@ int main(int argc, char* argv[])
     if (options.isSet(QStringLiteral("query-time-limit"))) {
         bool ok = false;
         const double seconds = options.value(QStringLiteral("query-time-limit")).toDouble(&ok);
-        if (!ok || seconds <= 0 || seconds > 3600)
+        // Written so that NaN, which fails every comparison, is refused too.
+        if (!ok || !(seconds > 0 && seconds <= 3600))
             return fail(Host::tr("the query time limit must be a number of seconds above 0 and up to 3600"));
         CCncDB::setQueryTimeLimit(static_cast<int>(seconds * 1000));
     }

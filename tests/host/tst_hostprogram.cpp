@@ -1,5 +1,6 @@
 // The host program refuses at start what it cannot work with, and says so within
-// seconds: a users file that is not a regular file of a users file's size.
+// seconds: a users file that is not a regular file of a users file's size, and a
+// query time limit that is not a number of seconds.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,6 +48,8 @@ class HostProgramTest : public QObject
 private slots:
     void usersFileMustBeARegularFile_data();
     void usersFileMustBeARegularFile();
+    void queryTimeLimitIsANumberOfSeconds_data();
+    void queryTimeLimitIsANumberOfSeconds();
 };
 
 void HostProgramTest::usersFileMustBeARegularFile_data()
@@ -104,6 +107,39 @@ void HostProgramTest::usersFileMustBeARegularFile()
     QVERIFY2(run.status == 2, run.output.constData());
     QVERIFY2(run.output.contains(QStringLiteral("The users file %1 cannot be read: %2.").arg(file, cause).toUtf8()),
              run.output.constData());
+}
+
+void HostProgramTest::queryTimeLimitIsANumberOfSeconds_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("not a number") << "nan" << false;
+    QTest::newRow("infinite") << "inf" << false;
+    QTest::newRow("negative infinite") << "-inf" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-2" << false;
+    QTest::newRow("beyond an hour") << "3601" << false;
+    QTest::newRow("not numeric") << "soon" << false;
+    QTest::newRow("a fraction") << "2.5" << true;
+    QTest::newRow("an hour") << "3600" << true;
+}
+
+void HostProgramTest::queryTimeLimitIsANumberOfSeconds()
+{
+    QFETCH(QString, limit);
+    QFETCH(bool, accepted);
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    // Not empty, so that no demo is prepared in it.
+    QVERIFY(QDir().mkpath(data.filePath(QStringLiteral("images"))));
+
+    const Run run = runHost({ QStringLiteral("--data"), data.path(), QStringLiteral("--query-time-limit=") + limit,
+                              QStringLiteral("--identify") });
+    QVERIFY2(run.status == (accepted ? 0 : 2), run.output.constData());
+    QVERIFY2(run.output.contains("the query time limit must be a number of seconds above 0 and up to 3600")
+                 == !accepted,
+             run.output.constData());
+    QVERIFY2(run.output.contains("name: FIXTURE MANAGER") == accepted, run.output.constData());
 }
 
 QTEST_GUILESS_MAIN(HostProgramTest)
