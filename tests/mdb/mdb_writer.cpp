@@ -6,6 +6,8 @@
 //   mdb_writer FILE --counter COUNT  COUNT times: read the identno N of fixture "Counter", set it
 //                                    to N + 1, commit, print N + 1
 //   mdb_writer FILE --once           add member "once" to group "Crash" and commit
+//   mdb_writer FILE --query TEXT     run the query with a time limit of ten minutes, print the
+//                                    number of elements found
 //
 // Commits that meet a conflict are done again on the newest state; only commits that succeeded
 // are printed. Failures print the library's message on standard error and end with exit code 1.
@@ -46,7 +48,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: mdb_writer FILE [TAG COUNT | --counter COUNT | --once]\n");
+        std::fprintf(stderr, "usage: mdb_writer FILE [TAG COUNT | --counter COUNT | --once | --query TEXT]\n");
         return 1;
     }
     const QString file = QString::fromLocal8Bit(argv[1]);
@@ -56,6 +58,12 @@ int main(int argc, char** argv)
             auto db = CCncDB::create(file);
             xmldb::addToGroup(db, crashGroup(db), "name", "once");
             db->commit();
+            return 0;
+        }
+        if (mode == "--query") {
+            CCncDB::setQueryTimeLimit(600000);
+            auto db = CCncDB::create(file);
+            std::printf("%zu\n", db->query(argv[3]).size());
             return 0;
         }
         if (mode == "--counter") {

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <set>
 
@@ -57,11 +58,11 @@ std::string utf8(std::uint32_t cp)
     return QString::fromUcs4(&cp, 1).toStdString();
 }
 
-// The query helpers that run as children of this process.
-int runningQueryHelpers()
+// The query helpers that run (ended ones that nobody reaped yet do not count) as children of
+// the process `parent`, by process id.
+QStringList queryHelpersOf(qint64 parent)
 {
-    int count = 0;
-    const QString self = QString::number(QCoreApplication::applicationPid());
+    QStringList helpers;
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
         if (!stat.open(QIODevice::ReadOnly))
@@ -70,10 +71,41 @@ int runningQueryHelpers()
         // "pid (comm) state ppid ..."
         const int close = line.lastIndexOf(QLatin1Char(')'));
         const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
-        if (line.contains(QLatin1String("(mdb-query-helpe")) && rest.size() > 1 && rest.at(1) == self)
-            ++count;
+        if (line.contains(QLatin1String("(mdb-query-helpe")) && rest.size() > 1 && rest.at(0) != QLatin1String("Z")
+            && rest.at(1).toLongLong() == parent)
+            helpers << pid;
     }
-    return count;
+    return helpers;
+}
+
+int runningQueryHelpers()
+{
+    return queryHelpersOf(QCoreApplication::applicationPid()).size();
+}
+
+// The fields of /proc/PID/stat after the command's name (the state first), empty when the
+// process has ended.
+QList<QByteArray> processStat(const QString& pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// Whether the process runs (an ended one that nobody reaped yet does not).
+bool isRunning(const QString& pid)
+{
+    const QList<QByteArray> stat = processStat(pid);
+    return !stat.isEmpty() && stat.at(0) != "Z";
+}
+
+// The processor time the process has used, in clock ticks.
+qint64 processorTicks(const QString& pid)
+{
+    const QList<QByteArray> stat = processStat(pid); // utime and stime are the 14th and 15th fields
+    return stat.size() > 12 ? stat.at(11).toLongLong() + stat.at(12).toLongLong() : 0;
 }
 
 using DbPtr = std::shared_ptr<CXmlDB>;
@@ -1258,6 +1290,35 @@ private slots:
         CCncDB::setQueryTimeLimit(previous);
         QCOMPARE(db->query("$qdoc//mdb:Element[mdb:name='F5' or mdb:name='F6']").size(), size_t(2));
         QCOMPARE(runningQueryHelpers(), 1); // one, kept for the next queries
+    }
+
+    // A query helper whose parent dies in the middle of a long query ends at once, instead of
+    // burning a core until its processor time runs out.
+    void queryHelperEndsWithItsParent()
+    {
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("F"));
+        db->commit();
+        QProcess parent;
+        parent.start(QStringLiteral(MDB_WRITER),
+                     { path_, QStringLiteral("--query"),
+                       QStringLiteral("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i * 2) > 0]") });
+        QVERIFY2(parent.waitForStarted(5000), qPrintable(parent.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(queryHelpersOf(parent.processId()).size(), 1, 30000);
+        const QString helper = queryHelpersOf(parent.processId()).at(0);
+        struct KillOnFailure
+        {
+            QString pid;
+            ~KillOnFailure()
+            {
+                if (isRunning(pid))
+                    ::kill(pid.toInt(), SIGKILL);
+            }
+        } cleanup { helper };
+        QTRY_VERIFY_WITH_TIMEOUT(processorTicks(helper) > 30, 30000); // well into the query
+        parent.kill();
+        QVERIFY(parent.waitForFinished(5000));
+        QTRY_VERIFY2(!isRunning(helper), qPrintable(QStringLiteral("the helper %1 still runs").arg(helper)));
     }
 
     // The index answers only texts that the engine would answer alike; others go to the engine.

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <dlfcn.h>
@@ -384,7 +385,24 @@ void limitMemory(std::size_t documentBytes)
 #endif
 }
 
-// Should the parent die during a query, the processor time limit still ends it.
+// The helper ends with its parent, however the parent ends: the parent's end of the channel is
+// closed then, which a thread of its own watches while the main thread may be deep in a query.
+// (The signal that Linux sends on a parent's death comes when the parent's thread that started
+// the helper ends, which for a query made on a worker thread is long before the parent ends.)
+void endWithParent(int channel)
+{
+    std::thread([channel] {
+        pollfd p { channel, 0, 0 }; // a hang-up is reported without being asked for
+        while (::poll(&p, 1, -1) < 0) {
+            if (errno != EINTR)
+                return;
+        }
+        if (p.revents & (POLLHUP | POLLERR))
+            ::_exit(0);
+    }).detach();
+}
+
+// A last bound on a query's processor time, should the helper miss its parent's end.
 void limitProcessorTime(quint32 milliseconds)
 {
     rusage usage {};
@@ -408,6 +426,7 @@ std::vector<std::string> evaluateInHelper(const Snapshot& snap, const std::strin
 
 int queryHelperMain(int in, int out)
 {
+    endWithParent(in);
     std::map<std::uint64_t, std::unique_ptr<QueryDoc>> docs;
     std::deque<std::uint64_t> order;
     for (;;) {

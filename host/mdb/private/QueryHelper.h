@@ -5,8 +5,9 @@
 // that were queried (each sent to it once) and evaluates the queries with the confined engine of
 // Query.h. A query that has not finished within the time limit (CCncDB::setQueryTimeLimit) is
 // stopped by killing the helper, which is started again for the next query; the helper's memory
-// is bounded (RLIMIT_AS) and its processor time too (RLIMIT_CPU, should this process die
-// meanwhile). So a runaway query costs its time limit and nothing after it.
+// is bounded (RLIMIT_AS). Should this process die meanwhile, the helper ends as soon as its channel
+// is closed (and its processor time is bounded too, RLIMIT_CPU). So a runaway query costs its time
+// limit and nothing after it.
 //
 // The helper is found through the environment variable QUINTEL_MDB_QUERY_HELPER, else next to
 // the library (its folder, "../bin", "../libexec"), else in the application's folder.
