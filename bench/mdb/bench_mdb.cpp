@@ -2,6 +2,8 @@
 // groups of 20 members. Each library figure is paired with the plain work underneath it, measured
 // in the same run, and the ratios are printed at the end:
 //   open the database            vs  reading the file and running QXmlStreamReader over it
+//   a handle on the unchanged    vs  the stat() of the file that tells whether it changed
+//     file (one per host command)
 //   getById                      vs  a std::unordered_map lookup of the same ids
 //   getGroups + resolve all      vs  the same resolution with plain hash maps (warm), or
 //     (after a change: cold)     vs  QtXmlPatterns parsing the document and evaluating the
@@ -149,6 +151,26 @@ void BM_Open(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_CreateHandle(benchmark::State& state)
+{
+    auto first = CCncDB::create(env.file);
+    for (auto _ : state) {
+        auto db = CCncDB::create(env.file); // the file is unchanged: only its check is done
+        benchmark::DoNotOptimize(db);
+    }
+}
+BENCHMARK(BM_CreateHandle)->Unit(benchmark::kMicrosecond);
+
+void BM_Plain_Stat(benchmark::State& state)
+{
+    const QByteArray file = QFile::encodeName(env.file);
+    for (auto _ : state) {
+        struct ::stat st;
+        benchmark::DoNotOptimize(::stat(file.constData(), &st));
+    }
+}
+BENCHMARK(BM_Plain_Stat)->Unit(benchmark::kMicrosecond);
 
 void BM_Plain_XmlReader(benchmark::State& state)
 {
@@ -587,6 +609,7 @@ int main(int argc, char** argv)
 
     const std::pair<const char*, const char*> pairs[] = {
         { "BM_Open", "BM_Plain_XmlReader" },
+        { "BM_CreateHandle", "BM_Plain_Stat" },
         { "BM_GetById", "BM_Plain_HashLookup" },
         { "BM_GroupsResolveAll", "BM_Plain_ResolveAll" },
         { "BM_GroupsResolveAll_AfterChange", "BM_Plain_EngineFilters" },
