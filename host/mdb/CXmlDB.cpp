@@ -367,6 +367,10 @@ bool CXmlDB::hasPendingChanges() const
 {
     return session_->hasPending();
 }
+std::uint64_t CXmlDB::revision() const
+{
+    return session_->revision();
+}
 QString CXmlDB::filePath() const
 {
     return session_->store()->path();

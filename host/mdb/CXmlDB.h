@@ -10,7 +10,12 @@
 // ---------------------------------------------------------------------------------------------
 // Document schema (namespace "urn:quintel:machine-database", prefix "mdb"; see MDB_NAMESPACE):
 //
-//   <mdb:Database xmlns:mdb="urn:quintel:machine-database" mdb:version="1">
+//   <mdb:Database xmlns:mdb="urn:quintel:machine-database" mdb:version="1"
+//                 mdb:revision="42" mdb:nonce="9f86d081884c7d65">
+//     (mdb:revision: the commit's number, one more than the document's before it, 0 for a
+//     document without one; mdb:nonce: 16 random hexadecimal digits of the commit. Both are
+//     written by every commit; a document without them (of an earlier version or another
+//     writer) is read as well.)
 //     <mdb:CurrentFixture>uuid of the loaded fixture</mdb:CurrentFixture>   (absent: none loaded)
 //     <mdb:Element>                                  one per element, in document order
 //       <mdb:id>{uuid}</mdb:id>                      always present, unique
@@ -62,7 +67,10 @@
 //    throws "… is read-only"; a folder or file system that cannot be written is reported with
 //    its cause ("… cannot be written: Read-only file system").
 //  - A document changed on disk by another process is re-read (checked when a handle is
-//    created, before each commit, and on query() with QueryRefresh).
+//    created, before each commit, and on query() with QueryRefresh). The file's place, size and
+//    time alone may repeat (an inode given out again, a commit that keeps the size, a clock of
+//    whole seconds): the file counts as unchanged only when its revision is the same too (a file
+//    without one: when its bytes are). revision() tells which commit a handle's view is based on.
 //  - A missing file is an empty database (written on the first commit). A file that does not
 //    parse makes create() throw CXmlDB::Exception naming the file and the line; it is never
 //    overwritten.
@@ -201,6 +209,11 @@ public:
 
     bool hasPendingChanges() const;
     QString filePath() const;
+    // The commit number of the document the handle's view is based on: each commit adds one; 0
+    // for a document that carries none. The view moves on with commit(), rollback() and
+    // query(…, QueryRefresh), so a caller tells its own commit from other programs' by reading it
+    // before and after: one more means nobody else committed in between.
+    std::uint64_t revision() const;
 
 private:
     friend class CCncDB;

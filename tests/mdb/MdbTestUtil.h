@@ -5,6 +5,7 @@
 #include "xmldb.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -22,6 +23,13 @@ inline QByteArray readAll(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
+}
+
+// A document without its revision, which every commit writes anew.
+inline QByteArray withoutRevision(const QByteArray& document)
+{
+    static const QRegularExpression revision(QStringLiteral(" mdb:revision=\"[0-9]+\" mdb:nonce=\"[0-9a-f]{16}\""));
+    return QString::fromUtf8(document).remove(revision).toUtf8();
 }
 
 // Opens a copy of the file under a new name: the copy is read from disk (a new store), so this

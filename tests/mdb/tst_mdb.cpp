@@ -692,7 +692,7 @@ private slots:
         xmldb::updateFixture(whole, again, changed);
         xmldb::updateFixture(whole, again, data);
         whole->commit();
-        QCOMPARE(readAll(copy), written);
+        QCOMPARE(withoutRevision(readAll(copy)), withoutRevision(written));
     }
 
     void isolationBetweenHandles()
@@ -884,6 +884,115 @@ private slots:
         a->commit();
         auto c = CCncDB::create(path_);
         QCOMPARE(names(xmldb::getElements(c)), (std::vector<std::string> { "X", "Y", "Z" }));
+    }
+
+    // Another writer changes the file in place, keeps its size and sets its time back: the
+    // change is seen all the same, by the revision or, in a file without one, by the bytes.
+    void changesAreSeenWhereTheFileLooksUnchanged_data()
+    {
+        QTest::addColumn<QByteArray>("rootBefore"); // the root element's start tag
+        QTest::addColumn<QByteArray>("rootAfter");
+        const QByteArray plain = "<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\">";
+        const QByteArray longHead = "<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\" mdb:note=\"" + QByteArray(2000, 'n')
+            + "\" mdb:revision=\"5\" mdb:nonce=\"0123456789abcdef\">";
+        QTest::newRow("a file without a revision") << plain << plain;
+        QTest::newRow("a file with a revision") << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE
+                                                              "\" mdb:revision=\"5\" mdb:nonce=\"0123456789abcdef\">")
+                                                << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE
+                                                              "\" mdb:revision=\"6\" mdb:nonce=\"fedcba9876543210\">");
+        QTest::newRow("a revision beyond the head that is read") << longHead << longHead;
+    }
+
+    void changesAreSeenWhereTheFileLooksUnchanged()
+    {
+        QFETCH(QByteArray, rootBefore);
+        QFETCH(QByteArray, rootAfter);
+        const auto write = [this](const QByteArray& root, const QByteArray& name) {
+            const QByteArray element = "<mdb:Element><mdb:id>{1}</mdb:id><mdb:type>element</mdb:type><mdb:name>" + name
+                + "</mdb:name><mdb:identno/></mdb:Element>";
+            QFile f(path_); // written in place: the inode stays
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("<?xml version=\"1.0\"?>\n" + root + element + "</mdb:Database>\n");
+        };
+        const QByteArray path = QFile::encodeName(path_);
+        write(rootBefore, "Before");
+        QCOMPARE(names(xmldb::getElements(CCncDB::create(path_))), std::vector<std::string> { "Before" });
+        struct ::stat seen;
+        QVERIFY(::stat(path.constData(), &seen) == 0);
+
+        write(rootAfter, "Behind");
+        const struct timespec times[2] = { seen.st_atim, seen.st_mtim };
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+        struct ::stat now;
+        QVERIFY(::stat(path.constData(), &now) == 0);
+        QCOMPARE(now.st_ino, seen.st_ino);
+        QCOMPARE(now.st_size, seen.st_size);
+        QCOMPARE(now.st_mtim.tv_nsec, seen.st_mtim.tv_nsec);
+        QCOMPARE(names(xmldb::getElements(CCncDB::create(path_))), std::vector<std::string> { "Behind" });
+    }
+
+    // Every commit adds one to the document's revision; a handle tells the revision its view is
+    // based on, and so whether another handle or program committed in between.
+    void revisionCountsCommits()
+    {
+        auto a = CCncDB::create(path_);
+        QCOMPARE(a->revision(), std::uint64_t(0));
+        xmldb::createFixture(a, sample("A"));
+        QCOMPARE(a->revision(), std::uint64_t(0)); // a write is no commit
+        a->commit();
+        QCOMPARE(a->revision(), std::uint64_t(1));
+        auto b = CCncDB::create(path_);
+        xmldb::createFixture(b, sample("B"));
+        b->commit();
+        QCOMPARE(b->revision(), std::uint64_t(2));
+        QCOMPARE(a->revision(), std::uint64_t(1)); // a's view is the one of its commit
+        xmldb::createFixture(a, sample("C"));
+        a->commit(); // re-applied on b's commit
+        QCOMPARE(a->revision(), std::uint64_t(3));
+        QCOMPARE(b->revision(), std::uint64_t(2));
+        b->rollback();
+        QCOMPARE(b->revision(), std::uint64_t(3));
+        QCOMPARE(reopenFromDisk(path_, fresh("copy"))->revision(), std::uint64_t(3));
+    }
+
+    // Files of other writers, or of an earlier version, carry a revision of their own or none.
+    void revisionOfOtherWritersFiles_data()
+    {
+        QTest::addColumn<QByteArray>("root"); // the root element's start tag
+        QTest::addColumn<int>("revision");
+        QTest::newRow("none") << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\" mdb:version=\"1\">") << 0;
+        QTest::newRow("a revision") << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\" mdb:revision=\"7\" "
+                                                  "mdb:nonce=\"x\">")
+                                    << 7;
+        QTest::newRow("another prefix") << QByteArray("<m:Database xmlns:m=\"" MDB_NAMESPACE "\" m:revision=\"41\">")
+                                        << 41;
+        QTest::newRow("no number") << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\" mdb:revision=\"x\">")
+                                   << 0;
+        QTest::newRow("without the namespace")
+            << QByteArray("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\" revision=\"3\">") << 0;
+    }
+
+    void revisionOfOtherWritersFiles()
+    {
+        QFETCH(QByteArray, root);
+        QFETCH(int, revision);
+        {
+            QFile f(path_);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(root + "</" + root.mid(1, root.indexOf(' ') - 1) + ">");
+        }
+        auto db = CCncDB::create(path_);
+        QCOMPARE(db->revision(), std::uint64_t(revision));
+        xmldb::createFixture(db, sample("A"));
+        db->commit();
+        QCOMPARE(db->revision(), std::uint64_t(revision + 1));
+        const QRegularExpression written(
+            QStringLiteral("^<\\?xml [^>]*>\n<mdb:Database xmlns:mdb=\"%1\" mdb:version=\"1\" "
+                           "mdb:revision=\"%2\" mdb:nonce=\"[0-9a-f]{16}\">\n")
+                .arg(QStringLiteral(MDB_NAMESPACE))
+                .arg(revision + 1));
+        const QString text = QString::fromUtf8(readAll(path_));
+        QVERIFY2(written.match(text).hasMatch(), qPrintable(text.left(200)));
     }
 
     void corruptFileIsAClearErrorAndKept()

@@ -1,6 +1,7 @@
 // Crash safety: a process that commits in a loop is killed at random moments; after each kill the
 // file must load and hold either the state before or after the commit in progress. And processes
-// writing the same file at once lose nothing. The number of kills is QUINTEL_MDB_KILLS (default
+// writing the same file at once lose nothing, also when the file looks unchanged to the eye of
+// stat() after another process's commits. The number of kills is QUINTEL_MDB_KILLS (default
 // 50; tools/mdb-kill-test runs 1,000).
 
 #include "MdbDemo.h"
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace mdbtest;
 
@@ -165,6 +168,78 @@ private slots:
                 lastB = std::stoi(m.second.substr(1));
             }
         }
+    }
+
+    // Another process commits twice, and the file ends up with the device, inode, size and
+    // modification time that this process saw when it last read it: as when the file system gives
+    // a freed inode out again, the other process's writes keep the size, and the clock ticks in
+    // whole seconds. The other process's commits are seen all the same.
+    void commitsOfAnotherProcessShowWhereTheFileLooksUnchanged_data()
+    {
+        QTest::addColumn<QString>("step"); // what this process does after the other's commits
+        QTest::newRow("a new handle reads them") << QStringLiteral("open");
+        QTest::newRow("a refreshing query finds them") << QStringLiteral("query");
+        QTest::newRow("a commit of another element is re-applied on them") << QStringLiteral("add");
+        QTest::newRow("a commit of the same field is a conflict") << QStringLiteral("update");
+    }
+
+    void commitsOfAnotherProcessShowWhereTheFileLooksUnchanged()
+    {
+        QFETCH(QString, step);
+        const QString file = prepare(QStringLiteral("unchanged-%1.mdb.xml").arg(step));
+        const QByteArray path = QFile::encodeName(file);
+        auto a = CCncDB::create(file);
+        struct ::stat seen;
+        QVERIFY(::stat(path.constData(), &seen) == 0);
+        // a second name keeps the inode from being freed, so that the file can have it again
+        const QByteArray sameInode = path + ".inode";
+        QVERIFY(::link(path.constData(), sameInode.constData()) == 0);
+
+        QProcess b; // counts from 0 to 2 in the field "identno" of the fixture "Counter"
+        b.start(QStringLiteral(MDB_WRITER), { file, QStringLiteral("--counter"), QStringLiteral("2") });
+        QVERIFY(b.waitForFinished(60000));
+        QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
+        QCOMPARE(b.readAllStandardOutput(), QByteArray("1\n2\n"));
+
+        const QByteArray written = readAll(file);
+        {
+            QFile inode(QFile::decodeName(sameInode));
+            QVERIFY(inode.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(inode.write(written), qint64(written.size()));
+        }
+        QVERIFY(::rename(sameInode.constData(), path.constData()) == 0);
+        const struct timespec times[2] = { seen.st_atim, seen.st_mtim };
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+        struct ::stat now;
+        QVERIFY(::stat(path.constData(), &now) == 0);
+        QCOMPARE(now.st_dev, seen.st_dev);
+        QCOMPARE(now.st_ino, seen.st_ino);
+        QCOMPARE(now.st_size, seen.st_size);
+        QCOMPARE(now.st_mtim.tv_sec, seen.st_mtim.tv_sec);
+        QCOMPARE(now.st_mtim.tv_nsec, seen.st_mtim.tv_nsec);
+
+        if (step == QLatin1String("open")) {
+            QCOMPARE(xmldb::getFixture(CCncDB::create(file), "Counter")->getIdentNo(), std::string("2"));
+        } else if (step == QLatin1String("query")) {
+            const auto found = a->query("$qdoc//mdb:Element[mdb:identno='2']", CXmlDB::QueryRefresh);
+            QCOMPARE(found.size(), size_t(1));
+            QCOMPARE(found.at(0)->getName(), std::string("Counter"));
+        } else if (step == QLatin1String("add")) {
+            xmldb::createFixture(a, sample("Added", "A-1"));
+            a->commit();
+        } else {
+            auto counter = xmldb::getFixture(a, "Counter");
+            auto data = xmldb::fixtureData(counter);
+            data.identNo = "7";
+            xmldb::updateFixture(a, counter, data);
+            QVERIFY_EXCEPTION_THROWN(a->commit(), CXmlDB::Conflict);
+            QCOMPARE(readAll(file), written);
+            a->rollback();
+        }
+
+        auto check = reopenFromDisk(file, dir_.filePath(QStringLiteral("check.mdb.xml")));
+        QCOMPARE(xmldb::getFixture(check, "Counter")->getIdentNo(), std::string("2"));
+        QCOMPARE(bool(xmldb::getFixture(check, "Added")), step == QLatin1String("add"));
     }
 
     // Two processes read a field, write a new value and commit in a loop: every commit that a

@@ -84,6 +84,8 @@ std::shared_ptr<Snapshot> Snapshot::clone() const
     s->byName = byName;
     s->byIdentNo = byIdentNo;
     s->currentFixture = currentFixture;
+    s->revision = revision;
+    s->nonce = nonce;
     return s;
 }
 

@@ -84,6 +84,10 @@ public:
     std::unordered_multimap<std::string_view, RecPtr> byName;
     std::unordered_multimap<std::string_view, RecPtr> byIdentNo;
     std::string currentFixture; // id of the loaded fixture or empty
+    // The revision of the document (CXmlDB.h): the commit's number and the text that makes the
+    // commit unique; 0 and empty for a document that carries none.
+    std::uint64_t revision = 0;
+    std::string nonce;
 
     void reserve(std::size_t elements);
     const RecPtr* find(const std::string& id) const;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QThread>
 
@@ -143,7 +144,138 @@ void removeStaleTemporaryFiles(const QString& target)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+DiskState stateOf(const struct ::stat& st)
+{
+    DiskState s;
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+    return s;
+}
+#endif
+
+// What makes a commit's revision unique: the number alone may repeat in a file that was put
+// back from a copy.
+std::string newNonce()
+{
+    return QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0').toStdString();
+}
+
+// Longer heads are not ours: the file is then compared whole.
+constexpr int kHeadLimit = 1024;
+
 } // namespace
+
+// --- DiskFile ----------------------------------------------------------------------------------
+
+// The database file opened for reading: its DiskState and its bytes, read as far as asked for.
+// A handle is made for every host command, and each checks the file: on Unix this costs an open(),
+// an fstat(), one read() of the head and a close().
+class DiskFile
+{
+public:
+    explicit DiskFile(const QString& path)
+        : path_(path)
+    {
+#ifdef Q_OS_UNIX
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                failed("opened", QString::fromLocal8Bit(std::strerror(errno)));
+            return; // missing: an empty database
+        }
+        struct ::stat st; // the state of the very file that is read
+        if (::fstat(fd_, &st) != 0)
+            failed("opened", QString::fromLocal8Bit(std::strerror(errno)));
+        state_ = stateOf(st);
+#else
+        file_.setFileName(path);
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            if (QFileInfo::exists(path))
+                failed("opened", file_.errorString());
+            return;
+        }
+        const QFileInfo info(path);
+        state_.exists = true;
+        state_.size = info.size();
+        state_.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000LL;
+#endif
+    }
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+    ~DiskFile()
+    {
+#ifdef Q_OS_UNIX
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+
+    const DiskState& state() const
+    {
+        return state_;
+    }
+
+    QByteArray head()
+    {
+        if (bytes_.isEmpty())
+            read(kHeadLimit);
+        return documentHead(bytes_);
+    }
+
+    const QByteArray& readAll()
+    {
+        if (state_.exists)
+            read(-1);
+        return bytes_;
+    }
+
+private:
+    // Appends up to `limit` bytes (-1: all that are left) to bytes_.
+    void read(qint64 limit)
+    {
+#ifdef Q_OS_UNIX
+        const qint64 end = limit < 0 ? qMax(state_.size + 1, bytes_.size() + qint64(4096)) : bytes_.size() + limit;
+        int at = bytes_.size();
+        bytes_.resize(static_cast<int>(end));
+        for (;;) {
+            const ssize_t n = ::read(fd_, bytes_.data() + at, static_cast<size_t>(bytes_.size() - at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed("read", QString::fromLocal8Bit(std::strerror(errno)));
+            at += static_cast<int>(n);
+            if (n == 0 || (limit >= 0 && at == bytes_.size()))
+                break;
+            if (at == bytes_.size()) // the file grew meanwhile
+                bytes_.resize(bytes_.size() * 2);
+        }
+        bytes_.resize(at);
+#else
+        bytes_ += limit < 0 ? file_.readAll() : file_.read(limit);
+        if (file_.error() != QFileDevice::NoError)
+            failed("read", file_.errorString());
+#endif
+    }
+
+    [[noreturn]] void failed(const char* how, const QString& why) const
+    {
+        throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" cannot be " + how + ": "
+                                + why.toStdString());
+    }
+
+    QString path_;
+#ifdef Q_OS_UNIX
+    int fd_ = -1;
+#else
+    QFile file_;
+#endif
+    DiskState state_;
+    QByteArray bytes_;
+};
 
 // --- Store -------------------------------------------------------------------------------------
 
@@ -197,13 +329,8 @@ DiskState Store::stat(const QString& path)
     DiskState s;
 #ifdef Q_OS_UNIX
     struct ::stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.size = st.st_size;
-    s.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    s.inode = st.st_ino;
-    s.device = st.st_dev;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        s = stateOf(st);
 #else
     QFileInfo info(path);
     if (!info.exists())
@@ -217,61 +344,43 @@ DiskState Store::stat(const QString& path)
 
 void Store::refreshFromDisk()
 {
-    const DiskState now = stat(path_);
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (loaded_ && now == disk_)
+        DiskFile file(path_);
+        if (isKnown(file))
             return;
     }
     std::lock_guard<std::mutex> write(writeMutex_);
     refreshLocked();
 }
 
-void Store::refreshLocked()
+bool Store::isKnown(DiskFile& file) const
 {
-    DiskState now = stat(path_);
+    QByteArray known;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (loaded_ && now == disk_)
-            return;
+        if (!loaded_ || file.state() != disk_)
+            return false;
+        known = diskBytes_;
     }
-    SnapPtr snap;
-    if (!now.exists) {
-        snap = std::make_shared<Snapshot>();
-    } else {
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (!QFileInfo::exists(path_)) { // removed just now
-                snap = std::make_shared<Snapshot>();
-                now = DiskState();
-            } else {
-                throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
-                                        + "\" cannot be opened: " + file.errorString().toStdString());
-            }
-        } else {
-#ifdef Q_OS_UNIX
-            struct ::stat st; // the state of the very file we read
-            if (::fstat(file.handle(), &st) == 0) {
-                now.exists = true;
-                now.size = st.st_size;
-                now.mtimeNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-                now.inode = st.st_ino;
-                now.device = st.st_dev;
-            }
-#endif
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
-                                        + "\" cannot be read: " + file.errorString().toStdString());
-            snap = parse(bytes, path_);
-            auto doc = std::make_shared<Document>();
-            doc->bytes = bytes;
-            snap->setDocument(std::move(doc));
-        }
-    }
+    if (!file.state().exists)
+        return true;
+    const QByteArray head = file.head();
+    if (headHasRevision(head))
+        return known.startsWith(head);
+    return file.readAll() == known;
+}
+
+void Store::refreshLocked()
+{
+    DiskFile file(path_);
+    if (isKnown(file))
+        return;
+    const QByteArray bytes = file.readAll();
+    const SnapPtr snap = file.state().exists ? parse(bytes, path_) : std::make_shared<Snapshot>();
     std::lock_guard<std::mutex> lock(mutex_);
     committed_ = snap;
-    disk_ = now;
+    disk_ = file.state();
+    diskBytes_ = bytes;
     loaded_ = true;
 }
 
@@ -404,7 +513,7 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
     const ConstSnapPtr latest = committed();
     SnapPtr result;
     if (latest->gen == base->gen) {
-        result = pending;
+        result = pending.use_count() > 1 ? pending->clone() : pending; // a reader of the view keeps it as it is
     } else {
         for (const Op& op : ops)
             checkConflict(*base, *latest, op);
@@ -413,14 +522,17 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
             apply(*result, op, false);
         result->touch();
     }
+    result->revision = latest->revision + 1;
+    result->nonce = newNonce();
 
     std::shared_ptr<const Document> doc = serialize(*result, latest.get());
     writeAtomically(target, doc->bytes);
     const DiskState now = stat(path_);
-    result->setDocument(std::move(doc));
+    result->setDocument(doc);
     std::lock_guard<std::mutex> lock(mutex_);
     committed_ = result;
     disk_ = now;
+    diskBytes_ = doc->bytes;
     loaded_ = true;
     return result;
 }
@@ -499,6 +611,12 @@ bool Session::hasPending() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return pending_ != nullptr;
+}
+
+std::uint64_t Session::revision() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return base_->revision;
 }
 
 void Session::moveToNewest()

@@ -4,6 +4,7 @@
 
 #include "Model.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -13,7 +14,9 @@
 
 namespace mdb_detail {
 
-// What identifies a version of the file on disk.
+// Where the file is and when it was written. Not enough to tell its versions apart: an inode is
+// given out again once freed, a commit may keep the size, and some file systems keep the time in
+// whole seconds; the revision that every commit writes into the document does that (Store).
 struct DiskState
 {
     bool exists = false;
@@ -27,6 +30,8 @@ struct DiskState
     }
     bool operator!=(const DiskState& o) const { return !(*this == o); }
 };
+
+class DiskFile; // Store.cpp
 
 // One in-process store per database file, shared by all handles on it.
 class Store
@@ -44,7 +49,8 @@ public:
     ConstSnapPtr committed() const;
 
     // Re-reads the file if it changed on disk since it was last read or written (or was never
-    // read). Throws CXmlDB::Exception when it cannot be read or parsed.
+    // read). Throws CXmlDB::Exception when it cannot be read or parsed. The check reads only the
+    // head of a file that carries a revision.
     void refreshFromDisk();
 
     // Makes a handle's writes the new committed state and writes the file atomically.
@@ -54,6 +60,9 @@ public:
 
 private:
     void refreshLocked(); // writeMutex_ held
+    // Whether the file is the one last read or written here: the same DiskState and the same
+    // revision (in a file without one: the same bytes).
+    bool isKnown(DiskFile& file) const;
     // The file that saving replaces: the path with symbolic links followed.
     QString targetPath() const;
     // Throws when the file or its folder may not or cannot be written.
@@ -62,10 +71,11 @@ private:
     static DiskState stat(const QString& path);
 
     const QString path_;
-    mutable std::mutex mutex_; // guards committed_, disk_, loaded_
+    mutable std::mutex mutex_; // guards committed_, disk_, diskBytes_, loaded_
     std::mutex writeMutex_;    // serialises loading and committing
     ConstSnapPtr committed_;
     DiskState disk_;
+    QByteArray diskBytes_; // the file's bytes as last read or written
     bool loaded_ = false;
 };
 
@@ -92,6 +102,8 @@ public:
     void commit();
     void rollback();
     bool hasPending() const;
+    // The revision number of the committed state the handle's view is based on.
+    std::uint64_t revision() const;
     // Picks up the newest committed state when the handle holds no writes.
     void moveToNewest();
 

@@ -123,6 +123,10 @@ std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* 
     w.writeNamespace(kNs, QStringLiteral("mdb"));
     w.writeStartElement(kNs, QStringLiteral("Database"));
     w.writeAttribute(kNs, QStringLiteral("version"), QStringLiteral("1"));
+    if (snap.revision != 0 || !snap.nonce.empty()) {
+        w.writeAttribute(kNs, QStringLiteral("revision"), QString::number(snap.revision));
+        w.writeAttribute(kNs, QStringLiteral("nonce"), toQString(snap.nonce));
+    }
     if (!snap.currentFixture.empty())
         writeText(w, QStringLiteral("CurrentFixture"), snap.currentFixture);
 
@@ -185,6 +189,7 @@ class Parser
 public:
     Parser(const QByteArray& bytes, const QString& fileName)
         : rd_(bytes)
+        , bytes_(bytes)
         , file_(fileName)
         , size_(bytes.size())
     {}
@@ -198,6 +203,9 @@ public:
         if (rd_.namespaceUri() != kNs || rd_.name() != QLatin1String("Database"))
             error(QStringLiteral("the root element is <%1> in namespace \"%2\", not <Database> in namespace \"%3\"")
                       .arg(rd_.qualifiedName().toString(), rd_.namespaceUri().toString(), kNs));
+        const QXmlStreamAttributes root = rd_.attributes();
+        snap->revision = root.value(kNs, QLatin1String("revision")).toULongLong(); // 0: none, or not a number
+        snap->nonce = root.value(kNs, QLatin1String("nonce")).toString().toStdString();
         std::uint64_t seq = 0;
         bool haveCurrent = false;
         while (rd_.readNextStartElement()) {
@@ -224,6 +232,9 @@ public:
             if (!r || !(*r)->isFixture())
                 snap->currentFixture.clear(); // a stale marker means: nothing loaded
         }
+        auto doc = std::make_shared<Document>();
+        doc->bytes = bytes_;
+        snap->setDocument(std::move(doc));
         return snap;
     }
 
@@ -428,6 +439,7 @@ private:
     }
 
     QXmlStreamReader rd_;
+    QByteArray bytes_;
     QString file_;
     qint64 lastElementLine_ = 0;
     qint64 size_ = 0;
@@ -439,6 +451,47 @@ SnapPtr parse(const QByteArray& bytes, const QString& fileName)
 {
     Parser parser(bytes, fileName);
     return parser.run();
+}
+
+QByteArray documentHead(const QByteArray& bytes)
+{
+    const char* const data = bytes.constData();
+    const int size = bytes.size();
+    int at = 0;
+    for (;;) {
+        at = bytes.indexOf('<', at);
+        if (at < 0 || at + 1 >= size)
+            return QByteArray();
+        if (data[at + 1] == '?') {
+            at = bytes.indexOf("?>", at + 2);
+        } else if (bytes.mid(at, 4) == "<!--") {
+            at = bytes.indexOf("-->", at + 4);
+        } else if (data[at + 1] == '!') {
+            return QByteArray(); // a document type declaration: not as this library writes them
+        } else {
+            break;
+        }
+        if (at < 0)
+            return QByteArray();
+    }
+    char quote = 0; // a '>' may stand in an attribute's value
+    for (int i = at + 1; i < size; ++i) {
+        const char c = data[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return bytes.left(i + 1);
+        }
+    }
+    return QByteArray();
+}
+
+bool headHasRevision(const QByteArray& head)
+{
+    return head.contains(" mdb:nonce=\"");
 }
 
 } // namespace mdb_detail

@@ -29,8 +29,18 @@ struct Document
 // earlier snapshot's document when that one was written here.
 std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
 
-// Parses a document. Throws CXmlDB::Exception naming fileName, the line and the column.
+// Parses a document. Throws CXmlDB::Exception naming fileName, the line and the column. The
+// bytes become the snapshot's document.
 SnapPtr parse(const QByteArray& bytes, const QString& fileName);
+
+// The head of a document: its bytes up to the end of the root element's start tag. Empty when
+// that end is not within `bytes`, or something other than the XML declaration, processing
+// instructions, comments and white space comes before the root element.
+QByteArray documentHead(const QByteArray& bytes);
+
+// Whether a head carries the revision that every commit writes (the revision's number alone
+// can repeat, in a file that was put back from a copy).
+bool headHasRevision(const QByteArray& head);
 
 // Shortest text that reads back as exactly the same double.
 std::string formatDouble(double value);
