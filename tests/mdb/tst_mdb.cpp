@@ -1250,29 +1250,116 @@ private slots:
         db->rollback();
     }
 
-    // A writer that died while saving leaves its temporary file; the next commit removes it, but
-    // not one that a writer still holds.
+    // A writer that died while saving leaves its temporary file; the next commit removes it, and
+    // nothing else: not one that a writer still holds, nor anything merely named alike.
+    void staleTemporaryFilesAreRemoved_data()
+    {
+        QTest::addColumn<QString>("suffix"); // after the database's name
+        QTest::addColumn<QString>("kind");   // file, held file, folder or link (to a file)
+        QTest::addColumn<bool>("removed");
+        const QString file = QStringLiteral("file");
+        QTest::newRow("a leftover of a dead writer") << QStringLiteral(".saving-Ab12Cd") << file << true;
+        QTest::newRow("one that a writer holds")
+            << QStringLiteral(".saving-HeLd00") << QStringLiteral("held file") << false;
+        QTest::newRow("a second database") << QStringLiteral(".saving.xml") << file << false;
+        QTest::newRow("a note") << QStringLiteral(".savings.txt") << file << false;
+        QTest::newRow("no letters") << QStringLiteral(".saving") << file << false;
+        QTest::newRow("seven letters") << QStringLiteral(".saving-Ab12Cd7") << file << false;
+        QTest::newRow("other characters") << QStringLiteral(".saving-Ab_2Cd") << file << false;
+        QTest::newRow("a folder") << QStringLiteral(".saving-Dir123") << QStringLiteral("folder") << false;
+        QTest::newRow("a link") << QStringLiteral(".saving-Lnk123") << QStringLiteral("link") << false;
+    }
+
     void staleTemporaryFilesAreRemoved()
     {
+        QFETCH(QString, suffix);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
         auto db = CCncDB::create(path_);
         xmldb::createGroup(db, "G", "fixture");
         db->commit();
-        const QStringList stale { path_ + QStringLiteral(".saving"), path_ + QStringLiteral(".saving-a1B2c3") };
-        for (const QString& f : stale) {
-            QFile file(f);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("<torn");
+        const QString entry = path_ + suffix;
+        const QString target = fresh("target");
+        const auto write = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write("<torn") == 5;
+        };
+        int held = -1;
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(entry));
+        } else if (kind == QLatin1String("link")) {
+            QVERIFY(write(target));
+            QVERIFY(QFile::link(target, entry));
+        } else {
+            QVERIFY(write(entry));
+            if (kind == QLatin1String("held file")) {
+                held = ::open(QFile::encodeName(entry).constData(), O_RDONLY);
+                QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+            }
         }
-        const QString held = path_ + QStringLiteral(".saving-HeLd00");
-        const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0644);
-        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
         xmldb::createGroup(db, "H", "fixture");
         db->commit();
-        for (const QString& f : stale)
-            QVERIFY2(!QFile::exists(f), qPrintable(f));
-        QVERIFY(QFile::exists(held));
-        ::close(fd);
-        QFile::remove(held);
+        if (held >= 0)
+            ::close(held);
+        const QFileInfo left(entry);
+        QCOMPARE(left.exists() || left.isSymLink(), !removed);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(readAll(target), QByteArray("<torn"));
+    }
+
+    // The lock file is opened, and made when missing, without following a symbolic link in its
+    // place: a link (or anything else that is not a regular file) is refused by name, and neither
+    // what it names nor the database is touched.
+    void lockFileThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error"); // after the lock file's name
+        const QString link = QStringLiteral("is a symbolic link.");
+        QTest::newRow("a link to nothing") << QStringLiteral("dangling link") << link;
+        QTest::newRow("a link to a file") << QStringLiteral("link") << link;
+        QTest::newRow("a folder") << QStringLiteral("folder") << QStringLiteral("is not a regular file.");
+        QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("is not a regular file.");
+    }
+
+    void lockFileThatIsNoFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("Kept"));
+        db->commit();
+        const QString lock = path_ + QStringLiteral(".lock");
+        const QString target = fresh("target");
+        QVERIFY(QFile::remove(lock));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(lock));
+        } else if (kind == QLatin1String("pipe")) {
+            QVERIFY(::mkfifo(QFile::encodeName(lock).constData(), 0644) == 0);
+        } else {
+            if (kind == QLatin1String("link")) {
+                QFile f(target);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("mine");
+            }
+            QVERIFY(QFile::link(target, lock));
+        }
+        const QByteArray before = readAll(path_);
+        xmldb::createFixture(db, sample("Refused"));
+        try {
+            db->commit();
+            QFAIL("no exception");
+        } catch (const CXmlDB::Exception& e) {
+            QCOMPARE(QString::fromStdString(e.what()),
+                     QStringLiteral("Quintel Exception - The machine database \"%1\" cannot be written: the lock file "
+                                    "\"%2\" %3")
+                         .arg(path_, lock, error));
+        }
+        QCOMPARE(readAll(path_), before);
+        if (kind == QLatin1String("dangling link"))
+            QVERIFY(!QFileInfo::exists(target));
+        if (kind == QLatin1String("link"))
+            QCOMPARE(readAll(target), QByteArray("mine"));
+        db->rollback();
     }
 
     // Writing as another user (root runs the writer as "nobody"): the lock file and a temporary
@@ -1302,7 +1389,7 @@ private slots:
             db->commit();
         }
         if (writableFolder) {
-            QFile stale(file + QStringLiteral(".saving"));
+            QFile stale(file + QStringLiteral(".saving-R00t01"));
             QVERIFY(stale.open(QIODevice::WriteOnly)); // root's, 0644
         } else {
             QFile::remove(file + QStringLiteral(".lock"));

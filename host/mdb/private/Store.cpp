@@ -30,8 +30,9 @@ namespace {
 // The lock between processes that write the same file. On Unix an flock() on "<file>.lock": the
 // kernel releases it when its process dies, however it dies (a QLockFile can be left empty by a
 // process killed while creating it, and is then only broken by age). flock() needs no write
-// permission, so the lock file is opened read-only: one made by another user serves as well.
-// Elsewhere a QLockFile.
+// permission, so the lock file is opened read-only: one made by another user serves as well. A
+// symbolic link in its place is not followed (a committing process would make the file it names)
+// but refused, as is anything else that is not a regular file. Elsewhere a QLockFile.
 class InterProcessLock
 {
 public:
@@ -52,13 +53,24 @@ public:
 #endif
     }
 
-    // Failed: the lock file cannot be opened or made (errorString() says why).
+    // Failed: the lock file cannot be opened or made, or is no regular file (errorString() says
+    // why, naming the lock file).
     Result lock(int timeoutMs)
     {
 #ifdef Q_OS_UNIX
-        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                     0644);
+        struct ::stat st;
+        if (fd_ < 0 && errno == ELOOP) {
+            error_ = QStringLiteral("the lock file \"%1\" is a symbolic link.").arg(path_);
+            return Failed;
+        }
+        if ((fd_ < 0 && errno == EISDIR) || (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))) {
+            error_ = QStringLiteral("the lock file \"%1\" is not a regular file.").arg(path_);
+            return Failed;
+        }
         if (fd_ < 0) {
-            error_ = QString::fromLocal8Bit(std::strerror(errno));
+            error_ = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (lock file \"%1\")").arg(path_);
             return Failed;
         }
         QElapsedTimer timer;
@@ -67,7 +79,8 @@ public:
             if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
                 return Locked;
             if (errno != EWOULDBLOCK && errno != EINTR) {
-                error_ = QString::fromLocal8Bit(std::strerror(errno));
+                error_ =
+                    QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(" (lock file \"%1\")").arg(path_);
                 return Failed;
             }
             if (timer.elapsed() > timeoutMs)
@@ -80,7 +93,7 @@ public:
             return Locked;
         if (lock_->error() == QLockFile::LockFailedError)
             return Busy;
-        error_ = QStringLiteral("the lock file cannot be made");
+        error_ = QStringLiteral("the lock file \"%1\" cannot be made").arg(path_);
         return Failed;
 #endif
     }
@@ -112,11 +125,28 @@ private:
     cannotWrite(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-const char kSaving[] = ".saving";
+// A temporary file is named "<file>.saving-" and six letters or digits, which mkostemp() puts in
+// place of its "XXXXXX".
+const char kSaving[] = ".saving-";
+
+bool isTemporaryName(const char* name, const QByteArray& prefix)
+{
+    if (std::strncmp(name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+        return false;
+    const char* rest = name + prefix.size();
+    int n = 0;
+    for (; rest[n]; ++n) {
+        const char c = rest[n];
+        if (n == 6 || !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return n == 6;
+}
 
 // Removes the temporary files of writers that died while saving: each writer holds an flock()
-// on its own temporary file, so one that nobody holds is left over. Called with the lock file
-// held; failures are left alone (the next commit tries again).
+// on its own temporary file, so one that nobody holds is left over. Only regular files named as
+// this library names its temporary files are touched (no link is followed). Called with the lock
+// file held; failures are left alone (the next commit tries again).
 void removeStaleTemporaryFiles(const QString& target)
 {
     const QFileInfo info(target);
@@ -131,12 +161,13 @@ void removeStaleTemporaryFiles(const QString& target)
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+        if (!isTemporaryName(entry->d_name, prefix))
             continue;
         const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        struct ::stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, entry->d_name, 0);
         ::close(fd);
     }
@@ -427,9 +458,10 @@ void Store::writeAtomically(const QString& target, const QByteArray& bytes)
 #ifdef Q_OS_UNIX
     // Write a temporary file next to the database, sync it and rename it over the database: a
     // crash at any moment leaves the old or the new document. The temporary file has a name of
-    // its own and is flock()ed while it exists, so that a leftover one is known as such.
+    // its own and is flock()ed while it exists, so that a leftover one is known as such. mkostemp()
+    // makes it with O_EXCL, which follows no symbolic link in its place.
     const QByteArray targetName = QFile::encodeName(target);
-    QByteArray temp = targetName + kSaving + "-XXXXXX";
+    QByteArray temp = targetName + kSaving + "XXXXXX";
     mode_t mode = 0644;
     struct ::stat st;
     if (::stat(targetName.constData(), &st) == 0)
@@ -501,8 +533,7 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
         throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
                                 + "\" is locked by another process (lock file \"" + lockPath.toStdString() + "\").");
     case InterProcessLock::Failed:
-        cannotWrite(path_,
-                    lockFile.errorString() + QStringLiteral(" (lock file \"") + lockPath + QStringLiteral("\")"));
+        cannotWrite(path_, lockFile.errorString());
     }
 #ifdef Q_OS_UNIX
     removeStaleTemporaryFiles(target);
