@@ -71,6 +71,8 @@
 //    time alone may repeat (an inode given out again, a commit that keeps the size, a clock of
 //    whole seconds): the file counts as unchanged only when its revision is the same too (a file
 //    without one: when its bytes are). revision() tells which commit a handle's view is based on.
+//  - Queries see what the library holds: fields that a file of another writer lacks (an element
+//    without <mdb:identno>, say) are there, empty, as in the file the next commit writes.
 //  - A missing file is an empty database (written on the first commit). A file that does not
 //    parse makes create() throw CXmlDB::Exception naming the file and the line; it is never
 //    overwritten.
@@ -186,6 +188,8 @@ public:
     // Equality queries "$qdoc//mdb:Element[ mdb:name='…' ]" (also identno, id, type) are
     // answered from an index, in this process, when the engine would give the same result (the
     // text is valid XML text and the literal's escapes are known). Results are cached per state.
+    // A character reference beyond U+FFFF in a string ("&#x1F600;") is given to the engine as the
+    // character it names, which the engine reads right (the reference it would cut to 16 bits).
     // Extension: C-style comments "/* … */" are accepted as XQuery comments "(: … :)" when the
     // "/*" follows whitespace, '[', '(' or ',' or starts the text and is not followed by '/'
     // (so the filter dialog's default text "…[mdb:type='fixture' /*and …*/]" runs).

@@ -506,6 +506,56 @@ private slots:
                  ids(db->query("$qdoc//mdb:Element[mdb:name='A&amp;B&#x41;&#66;']", CXmlDB::QueryNoIndex)));
     }
 
+    // The index and the engine agree on a character beyond U+FFFF given as a reference, and on a
+    // file of another writer whose element lacks a field: the library holds it empty, and so the
+    // engine sees it (as the next commit writes it).
+    void indexAndEngineAgreeBeyondTheDemo_data()
+    {
+        QTest::addColumn<QByteArray>("fields"); // of the element {2}, after its id and type
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found"); // whether {2} is found
+        const QByteArray smiley = "<mdb:name>\xF0\x9F\x98\x80</mdb:name><mdb:identno>I</mdb:identno>";
+        QTest::newRow("a hexadecimal reference beyond U+FFFF")
+            << smiley << QStringLiteral("$qdoc//mdb:Element[mdb:name='&#x1F600;']") << true;
+        QTest::newRow("a decimal reference beyond U+FFFF")
+            << smiley << QStringLiteral("$qdoc//mdb:Element[mdb:name=\"&#128512;\"]") << true;
+        QTest::newRow("a reference to the lowest 16 bits of one")
+            << smiley << QStringLiteral("$qdoc//mdb:Element[mdb:name='&#xF600;']") << false;
+        QTest::newRow("no identno") << QByteArray("<mdb:name>N</mdb:name>")
+                                    << QStringLiteral("$qdoc//mdb:Element[mdb:identno='']") << true;
+        QTest::newRow("no name") << QByteArray("<mdb:identno>I</mdb:identno>")
+                                 << QStringLiteral("$qdoc//mdb:Element[mdb:name='']") << true;
+        QTest::newRow("no status of a fixture")
+            << QByteArray("<mdb:name>N</mdb:name><mdb:identno>I</mdb:identno>")
+            << QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture'][mdb:status='']") << true;
+    }
+
+    void indexAndEngineAgreeBeyondTheDemo()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        {
+            QFile f(path_);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<mdb:Database xmlns:mdb=\"" MDB_NAMESPACE "\"><mdb:Element><mdb:id>{1}</mdb:id>"
+                    "<mdb:type>element</mdb:type><mdb:name>A</mdb:name><mdb:identno>I</mdb:identno></mdb:Element>"
+                    "<mdb:Element><mdb:id>{2}</mdb:id><mdb:type>fixture</mdb:type>"
+                    + fields + "</mdb:Element></mdb:Database>");
+        }
+        const std::vector<std::string> expected =
+            found ? std::vector<std::string> { "{2}" } : std::vector<std::string>();
+        const std::string q = query.toStdString();
+        auto db = CCncDB::create(path_);
+        QCOMPARE(ids(db->query(q)), expected);
+        QCOMPARE(ids(db->query(q, CXmlDB::QueryNoIndex)), expected);
+        // the same after a commit, which writes every field
+        xmldb::createFixture(db, sample("Other", "ID-9"));
+        db->commit();
+        QCOMPARE(ids(db->query(q)), expected);
+        QCOMPARE(ids(db->query(q, CXmlDB::QueryNoIndex)), expected);
+    }
+
     void pathRewriteKeepsResults()
     {
         const QString file = fresh("demo");

@@ -232,6 +232,46 @@ struct Cursor
     }
 };
 
+bool isXmlChar(std::uint32_t cp)
+{
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD)
+        || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// A character reference ("&#…;" or "&#x…;") at p that names a character XML allows: gives the
+// character and the position after the reference.
+bool decodeCharRef(const std::string& t, std::size_t p, std::uint32_t& cp, std::size_t& end)
+{
+    if (t.compare(p, 2, "&#") != 0)
+        return false;
+    std::size_t q = p + 2;
+    const bool hex = q < t.size() && t[q] == 'x';
+    if (hex)
+        ++q;
+    const std::size_t first = q;
+    std::uint32_t value = 0;
+    for (; q < t.size() && t[q] != ';'; ++q) {
+        const char c = t[q];
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return false;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 0x10FFFF)
+            return false;
+    }
+    if (q >= t.size() || q == first || !isXmlChar(value))
+        return false;
+    cp = value;
+    end = q + 1;
+    return true;
+}
+
 void appendUtf8(std::string& out, std::uint32_t cp)
 {
     if (cp < 0x80) {
@@ -275,6 +315,13 @@ bool decodeLiteral(Cursor& c, std::string& value)
         }
         if (ch == '\r')
             return false; // end-of-line normalisation: leave it to the engine
+        if (ch == '&' && c.t.compare(c.p, 2, "&#") == 0) {
+            std::uint32_t cp = 0;
+            if (!decodeCharRef(c.t, c.p, cp, c.p))
+                return false;
+            appendUtf8(value, cp);
+            continue;
+        }
         if (ch == '&') {
             const std::size_t semi = c.t.find(';', c.p);
             if (semi == std::string::npos)
@@ -290,20 +337,8 @@ bool decodeLiteral(Cursor& c, std::string& value)
                 value += '"';
             else if (ref == "apos")
                 value += '\'';
-            else if (ref.size() > 1 && ref[0] == '#') {
-                bool ok = false;
-                const uint cp = (ref[1] == 'x') ? QString::fromStdString(ref.substr(2)).toUInt(&ok, 16)
-                                                : QString::fromStdString(ref.substr(1)).toUInt(&ok, 10);
-                if (!ok || ref.size() < (ref[1] == 'x' ? 3u : 2u))
-                    return false;
-                const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
-                    || (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
-                if (!xmlChar)
-                    return false;
-                appendUtf8(value, cp);
-            } else {
+            else
                 return false;
-            }
             c.p = semi + 1;
             continue;
         }
@@ -412,8 +447,9 @@ bool bindsQdoc(const std::string& t)
 std::string prepareQuery(const std::string& text, bool rewritePaths)
 {
     const bool cComments = text.find("/*") != std::string::npos;
+    const bool charRefs = text.find("&#") != std::string::npos;
     rewritePaths = rewritePaths && text.find("$qdoc") != std::string::npos && !bindsQdoc(text);
-    if (!cComments && !rewritePaths)
+    if (!cComments && !charRefs && !rewritePaths)
         return text;
     std::string out;
     out.reserve(text.size() + 32);
@@ -422,6 +458,15 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
     char quote = 0;
     while (p < text.size()) {
         const char ch = text[p];
+        std::uint32_t cp = 0;
+        std::size_t end = 0;
+        if (quote && ch == '&' && decodeCharRef(text, p, cp, end) && cp > 0xFFFF) {
+            // The engine reads such a reference as the character of its lowest 16 bits, and the
+            // character itself right.
+            appendUtf8(out, cp);
+            p = end;
+            continue;
+        }
         if (quote) {
             out += ch;
             if (ch == quote)

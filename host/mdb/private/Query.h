@@ -91,7 +91,8 @@ std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& tex
 bool parseEqualityQuery(const std::string& text, std::string& field, std::string& value);
 
 // The text the engine evaluates for a user's text: C-style comments become XQuery comments (see
-// CXmlDB::query) and, when rewritePaths is set and the text does not bind a variable $qdoc
+// CXmlDB::query), character references beyond U+FFFF in strings the characters they name (which
+// the engine would cut to 16 bits) and, when rewritePaths is set and the text does not bind a variable $qdoc
 // itself, "$qdoc//mdb:Element" becomes the equivalent "$qdoc/descendant::mdb:Element" (every
 // mdb:Element is a child of the root element, so both give the same nodes with the same
 // positions; the engine evaluates the second many times faster). Strings and comments are kept.

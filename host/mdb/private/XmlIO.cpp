@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace mdb_detail {
@@ -232,9 +233,11 @@ public:
             if (!r || !(*r)->isFixture())
                 snap->currentFixture.clear(); // a stale marker means: nothing loaded
         }
-        auto doc = std::make_shared<Document>();
-        doc->bytes = bytes_;
-        snap->setDocument(std::move(doc));
+        if (complete_) {
+            auto doc = std::make_shared<Document>();
+            doc->bytes = bytes_;
+            snap->setDocument(std::move(doc));
+        }
         return snap;
     }
 
@@ -366,6 +369,14 @@ private:
         if (lines[SType] == 0 || texts[SType].empty())
             error(QStringLiteral("the element %1 has no <mdb:type> or an empty one").arg(toQString(texts[SId])),
                   lastElementLine_);
+        // The fields that the writer always writes: without one the model differs from the
+        // bytes (it holds the field, empty), and queries must not run on the bytes.
+        const auto lacks = [&lines](int from, int to) {
+            return std::any_of(lines + from, lines + to + 1, [](qint64 line) { return line == 0; });
+        };
+        const bool fixture = texts[SType] == kTypeFixture, group = texts[SType] == kTypeGroup;
+        if (lacks(SName, SIdentNo) || (fixture && lacks(SSerialNo, SRoll)) || (group && lacks(SGroupType, SGroupType)))
+            complete_ = false;
         rec->id = std::move(texts[SId]);
         rec->type = std::move(texts[SType]);
         rec->name = std::move(texts[SName]);
@@ -435,6 +446,8 @@ private:
             error(rd_.errorString());
         if (!key)
             error(QStringLiteral("a member has no <mdb:key>"));
+        if (!value)
+            complete_ = false;
         return m;
     }
 
@@ -442,6 +455,7 @@ private:
     QByteArray bytes_;
     QString file_;
     qint64 lastElementLine_ = 0;
+    bool complete_ = true;
     qint64 size_ = 0;
 };
 

@@ -30,7 +30,8 @@ struct Document
 std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
 
 // Parses a document. Throws CXmlDB::Exception naming fileName, the line and the column. The
-// bytes become the snapshot's document.
+// bytes become the snapshot's document when they hold every field that the model holds (a
+// document of another writer may lack some, which the model has empty).
 SnapPtr parse(const QByteArray& bytes, const QString& fileName);
 
 // The head of a document: its bytes up to the end of the root element's start tag. Empty when
