@@ -376,6 +376,11 @@ QString CXmlDB::filePath() const
     return session_->store()->path();
 }
 
+std::uint64_t CXmlDB::outsideChanges() const
+{
+    return session_->store()->outsideChanges();
+}
+
 // --- CCncDB --------------------------------------------------------------------------------------------
 
 namespace {

@@ -218,6 +218,10 @@ public:
     // query(…, QueryRefresh), so a caller tells its own commit from other programs' by reading it
     // before and after: one more means nobody else committed in between.
     std::uint64_t revision() const;
+    // How often this process has found the file changed by another program and read it again
+    // (each re-read of a changed file counts one; this process's own commits never count). A
+    // program compares the figure to tell whether someone else changed the database since.
+    std::uint64_t outsideChanges() const;
 
 private:
     friend class CCncDB;

@@ -349,6 +349,11 @@ Store::Store(QString filePath)
     , committed_(std::make_shared<Snapshot>())
 {}
 
+std::uint64_t Store::outsideChanges() const
+{
+    return outsideChanges_;
+}
+
 ConstSnapPtr Store::committed() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -412,6 +417,8 @@ void Store::refreshLocked()
     committed_ = snap;
     disk_ = file.state();
     diskBytes_ = bytes;
+    if (loaded_)
+        ++outsideChanges_;
     loaded_ = true;
 }
 

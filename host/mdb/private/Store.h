@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +50,9 @@ public:
     // The newest committed state.
     ConstSnapPtr committed() const;
 
+    // How often the file was found changed by someone else and read again.
+    std::uint64_t outsideChanges() const;
+
     // Re-reads the file if it changed on disk since it was last read or written (or was never
     // read). Throws CXmlDB::Exception when it cannot be read or parsed. The check reads only the
     // head of a file that carries a revision.
@@ -77,6 +82,7 @@ private:
     DiskState disk_;
     QByteArray diskBytes_; // the file's bytes as last read or written
     bool loaded_ = false;
+    std::atomic<std::uint64_t> outsideChanges_ { 0 };
 };
 
 // The transaction state of one handle.
