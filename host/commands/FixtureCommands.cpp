@@ -65,6 +65,12 @@ QString answeredImagePath(const std::string& stored)
     return QDir(user::userFolder()).filePath(fromDatabase(stored));
 }
 
+// The picture path as "&IMAGE_PATH" answers it; a fixture without one answers none.
+QString shownImagePath(const std::string& stored)
+{
+    return stored.empty() ? QString() : answeredImagePath(stored);
+}
+
 // A picture path written back as it was answered keeps its stored form, and one inside the user
 // folder is kept relative to it, so that the folder can move.
 std::string storedImagePath(const std::string& written, const std::string& stored)
@@ -141,16 +147,38 @@ void getFixtureInfo(Call& call)
     if (call.has("&IMAGE_PATH")) {
         if (data.imagePath.empty())
             call.fail(toHost(Texts::tr("Fixture \"%1\" has no image.").arg(fromHost(call.text("NAME")))));
-        call.setText("&IMAGE_PATH", toHost(answeredImagePath(data.imagePath)));
+        call.setText("&IMAGE_PATH", toHost(shownImagePath(data.imagePath)));
     }
+}
+
+// A caller that read the fixture before changing it gives the values it read as "OLD_…":
+// a fixture changed since by someone else is not overwritten with what the caller saw.
+void checkUnchangedSinceRead(const Call& call, const xmldb::FixtureData& stored)
+{
+    bool same = true;
+    if (call.has("OLD_FACTORY_ID"))
+        same = same && fromHost(call.text("OLD_FACTORY_ID")) == fromDatabase(stored.serialNo);
+    if (call.has("OLD_IDENT_NO"))
+        same = same && fromHost(call.text("OLD_IDENT_NO")) == fromDatabase(stored.identNo);
+    if (call.has("OLD_STATUS"))
+        same = same && call.integer("OLD_STATUS") == hostStatus(stored.status);
+    if (call.has("OLD_IMAGE_PATH"))
+        same = same && fromDatabase(call.text("OLD_IMAGE_PATH")) == shownImagePath(stored.imagePath);
+    if (!same)
+        call.fail(toHost(Texts::tr("%1: the fixture \"%2\" was changed by another user or program since it was "
+                                   "read; nothing was saved.")
+                             .arg(fromHost(call.command()), fromDatabase(stored.name))));
 }
 
 void setFixtureInfo(Call& call)
 {
-    checkParameters(call, { "NAME", "FACTORY_ID", "IDENT_NO", "STATUS", "IMAGE_PATH" });
+    checkParameters(call,
+                    { "NAME", "FACTORY_ID", "IDENT_NO", "STATUS", "IMAGE_PATH", "OLD_FACTORY_ID", "OLD_IDENT_NO",
+                      "OLD_STATUS", "OLD_IMAGE_PATH" });
     CommandDatabase db;
     const CCncDB_Elem::fixture::Ptr fixture = db.fixture(call);
     xmldb::FixtureData data = xmldb::fixtureData(fixture);
+    checkUnchangedSinceRead(call, data);
     if (call.has("FACTORY_ID"))
         data.serialNo = fromHost(call.text("FACTORY_ID")).toStdString();
     if (call.has("IDENT_NO"))

@@ -118,5 +118,9 @@
         <source>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</source>
         <translation>%1: %2 &quot;%3&quot; beginnt oder endet mit Leerraumzeichen; bitte ohne diese angeben.</translation>
     </message>
+    <message>
+        <source>%1: the fixture &quot;%2&quot; was changed by another user or program since it was read; nothing was saved.</source>
+        <translation>%1: Die Vorrichtung &quot;%2&quot; wurde seit dem Lesen von einem anderen Benutzer oder Programm geändert; es wurde nichts gespeichert.</translation>
+    </message>
 </context>
 </TS>

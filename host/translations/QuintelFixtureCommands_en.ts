@@ -118,5 +118,9 @@
         <source>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</source>
         <translation>%1: %2 &quot;%3&quot; begins or ends with white space; give it without.</translation>
     </message>
+    <message>
+        <source>%1: the fixture &quot;%2&quot; was changed by another user or program since it was read; nothing was saved.</source>
+        <translation>%1: the fixture &quot;%2&quot; was changed by another user or program since it was read; nothing was saved.</translation>
+    </message>
 </context>
 </TS>
