@@ -100,6 +100,8 @@ FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* pa
     trackTreeChanges();
     connect(&loadWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
             &FixtureGroupModel::onGroupsRead);
+    connect(&refreshWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
+            &FixtureGroupModel::onRefreshRead);
 }
 
 void FixtureGroupModel::readData()
@@ -211,14 +213,14 @@ void FixtureGroupModel::insertGroup(const QString& name)
     try {
         db = CCncDB::create();
         const CCncDB_Elem::group::Ptr group = xmldb::createGroup(db, toLocal8Bit(name), "fixture");
-        db->commit();
+        commit(db);
         XMLModelCreator creator(invisibleRootItem(), db);
         creator.traverse(group, 2);
         emitGroupsChanged();
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while adding a new group \"%s\": %s", name.toUtf8().constData(), e.what());
         rollBack(db);
-        throw;
+        rethrowFailedChange();
     }
 }
 
@@ -234,8 +236,8 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
             const QVector<QPersistentModelIndex> listing = groupsListing(groupId);
             const QPersistentModelIndex group = index.siblingAtColumn(0);
             db = CCncDB::create();
-            xmldb::delRecursive(db, xmldb::getById(db, toUtf8(groupId)), nullptr);
-            db->commit();
+            xmldb::delRecursive(db, storedElement(db, groupId), nullptr);
+            commit(db);
             removeRow(group.row());
             for (const QPersistentModelIndex& other : qAsConst(listing))
                 reloadGroup(other);
@@ -243,7 +245,7 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
             FM_TRACE(2, "An exception occured while removing group with uuid \"%s\" : %s", groupId.toUtf8().constData(),
                      e.what());
             rollBack(db);
-            throw;
+            rethrowFailedChange();
         }
         return;
     }
@@ -252,15 +254,15 @@ void FixtureGroupModel::removeItem(const QModelIndex& index)
     try {
         const QPersistentModelIndex groupRow = topLevelIndex(index);
         db = CCncDB::create();
-        const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(groupId));
+        const CXmlDB::Elem::Ptr group = storedElement(db, groupId);
         xmldb::removeFromGroup(db, group, storedPosition(group, index));
-        db->commit();
+        commit(db);
         reloadGroup(groupRow);
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while removing element \"%d\" from group with uuid \"%s\" : %s",
                  index.siblingAtColumn(0).data(MemberPositionRole).toInt(), groupId.toUtf8().constData(), e.what());
         rollBack(db);
-        throw;
+        rethrowFailedChange();
     }
 }
 
@@ -277,21 +279,21 @@ QVector<int> FixtureGroupModel::addItemsToGroup(const QString& groupId, const QS
         QVector<int> positions;
         for (const QString& value : values)
             positions << addMember(db, groupId, key, value);
-        db->commit();
+        commit(db);
         return positions;
     } catch (const std::exception& e) {
         FM_TRACE(2, "An exception occured while adding key \"%s\" with value \"%s\" to group with id \"%s\" : %s",
                  key.toUtf8().constData(), values.join(QStringLiteral(", ")).toUtf8().constData(),
                  groupId.toUtf8().constData(), e.what());
         rollBack(db);
-        throw;
+        rethrowFailedChange();
     }
 }
 
 int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
                                  const QString& value) const
 {
-    const CCncDB_Elem::group::Ptr group = xmldb::toGroup(xmldb::getById(db, toUtf8(groupId)));
+    const CCncDB_Elem::group::Ptr group = xmldb::toGroup(storedElement(db, groupId));
     const std::string memberKey = toLocal8Bit(key);
     const std::string memberValue = toLocal8Bit(value);
     for (const CXmlDB::Member& member : group->getMembers()) {
@@ -323,6 +325,8 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
         if (!cycle.isEmpty())
             throw std::runtime_error(toUtf8(cycle));
     }
+    if (key == QLatin1String("id"))
+        storedElement(db, value);
     xmldb::addToGroup(db, group, memberKey, memberValue);
     return group->getMemberCount() - 1;
 }
@@ -399,21 +403,69 @@ void FixtureGroupModel::reloadGroup(const QModelIndex& index)
     if (id.isEmpty())
         return;
     const std::shared_ptr<CXmlDB> db = CCncDB::create();
-    const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(id));
+    const CXmlDB::Elem::Ptr group = storedElement(db, id);
     QStandardItem scratch;
     XMLModelCreator creator(&scratch, db);
     creator.traverse(group, 1);
     if (scratch.rowCount() == 0)
         return;
+    takeOverGroup(index, &scratch, 0);
+}
+
+void FixtureGroupModel::takeOverGroup(const QModelIndex& index, QStandardItem* freshParent, int freshRow)
+{
     // The group's own items stay, so that views keep its place, expansion
     // and selection; they take the texts and the member pair read anew.
     QStandardItem* first = itemFromIndex(index.siblingAtColumn(0));
-    QStandardItem* fresh = scratch.child(0, 0);
+    QStandardItem* fresh = freshParent->child(freshRow, 0);
     for (const int role : { int(Qt::DisplayRole), int(MemberKeyRole), int(MemberValueRole) })
         first->setData(fresh->data(role), role);
-    for (int column = 1; column < scratch.columnCount(); ++column)
-        itemFromIndex(index.siblingAtColumn(column))->setText(scratch.child(0, column)->text());
+    for (int column = 1; column < freshParent->columnCount(); ++column)
+        itemFromIndex(index.siblingAtColumn(column))->setText(freshParent->child(freshRow, column)->text());
     replaceMembers(first, fresh);
+}
+
+void FixtureGroupModel::refresh()
+{
+    commitsBeforeRefresh_ = commits_;
+    refreshWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));
+}
+
+void FixtureGroupModel::onRefreshRead()
+{
+    std::shared_ptr<QStandardItem> fresh;
+    try {
+        fresh = refreshWatcher_.result();
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
+        return;
+    }
+    // A load under way or still to come shows the newest tree anyway.
+    if (loading_ || !asked_)
+        return;
+    // What was read may not hold a change made here since.
+    if (commitsBeforeRefresh_ != commits_) {
+        refresh();
+        return;
+    }
+    QHash<QString, int> freshRows;
+    for (int row = 0; row < fresh->rowCount(); ++row)
+        freshRows.insert(fresh->child(row, 1)->text(), row);
+    for (int row = rowCount() - 1; row >= 0; --row) {
+        if (!freshRows.contains(index(row, 1).data().toString()))
+            removeRow(row);
+    }
+    for (int row = 0; row < rowCount(); ++row)
+        takeOverGroup(index(row, 0), fresh.get(), freshRows.take(index(row, 1).data().toString()));
+    // The groups left are new; taken from the bottom up, so that the rows above keep their
+    // numbers, and appended in their stored order.
+    QVector<int> arriving = freshRows.values().toVector();
+    std::sort(arriving.begin(), arriving.end());
+    QVector<QList<QStandardItem*>> groups;
+    for (auto row = arriving.crbegin(); row != arriving.crend(); ++row)
+        groups.prepend(fresh->takeRow(*row));
+    for (const QList<QStandardItem*>& group : qAsConst(groups))
+        appendRow(group);
 }
 
 void FixtureGroupModel::replaceMembers(QStandardItem* group, QStandardItem* fresh)
@@ -467,9 +519,9 @@ void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& me
     std::shared_ptr<CXmlDB> db;
     try {
         db = CCncDB::create();
-        const CXmlDB::Elem::Ptr group = xmldb::getById(db, toUtf8(groupIdOf(index)));
+        const CXmlDB::Elem::Ptr group = storedElement(db, groupIdOf(index));
         xmldb::updateGroupMember(db, group, storedPosition(group, index), key, value);
-        db->commit();
+        commit(db);
         QStandardItem* item = itemFromIndex(index.sibling(index.row(), 0));
         item->setData(StandardItemModelCreator::filterText(member), Qt::EditRole);
         item->setData(QString::fromStdString(key), MemberKeyRole);
@@ -480,7 +532,7 @@ void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& me
                  QString::fromLocal8Bit(key.c_str()).toUtf8().constData(),
                  QString::fromLocal8Bit(value.c_str()).toUtf8().constData(), e.what());
         rollBack(db);
-        throw;
+        rethrowFailedChange();
     }
 }
 
@@ -494,7 +546,7 @@ QModelIndex FixtureGroupModel::moveMember(const QModelIndex& member, const QMode
     std::shared_ptr<CXmlDB> db;
     try {
         db = CCncDB::create();
-        const CXmlDB::Elem::Ptr sourceGroup = xmldb::getById(db, toUtf8(sourceGroupId));
+        const CXmlDB::Elem::Ptr sourceGroup = storedElement(db, sourceGroupId);
         int position = storedPosition(sourceGroup, member);
         if (acrossGroups) {
             xmldb::removeFromGroup(db, sourceGroup, position);
@@ -505,18 +557,58 @@ QModelIndex FixtureGroupModel::moveMember(const QModelIndex& member, const QMode
         if (targetPosition < 0)
             targetPosition = position;
         const int step = position < targetPosition ? 1 : -1;
-        const CXmlDB::Elem::Ptr targetGroup = xmldb::getById(db, toUtf8(targetGroupId));
+        const CXmlDB::Elem::Ptr targetGroup = storedElement(db, targetGroupId);
         for (; position != targetPosition; position += step)
             xmldb::swapGroupMembers(db, targetGroup, position, position + step);
-        db->commit();
+        commit(db);
         if (acrossGroups)
             reloadGroup(sourceParent);
         reloadGroup(targetParent);
     } catch (const std::exception&) {
         rollBack(db);
-        throw;
+        rethrowFailedChange();
     }
     return memberIndex(targetParent, targetPosition);
+}
+
+void FixtureGroupModel::commit(const std::shared_ptr<CXmlDB>& db)
+{
+    db->commit();
+    ++commits_;
+}
+
+CXmlDB::Elem::Ptr FixtureGroupModel::storedElement(const std::shared_ptr<CXmlDB>& db, const QString& id) const
+{
+    try {
+        return xmldb::getById(db, toUtf8(id));
+    } catch (const CXmlDB::Exception&) {
+        throw std::runtime_error(
+            toUtf8(tr("\"%1\" was deleted by another user or program. Nothing was saved..txt").arg(shownName(id))));
+    }
+}
+
+QString FixtureGroupModel::shownName(const QString& id) const
+{
+    const QModelIndexList rows = match(index(0, 1), Qt::DisplayRole, id, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    if (!rows.isEmpty())
+        return rows.constFirst().siblingAtColumn(0).data().toString();
+    for (int row = 1; row < fixtureModel_->rowCount(); ++row) {
+        const Fixture fixture = fixtureModel_->fixture(fixtureModel_->index(row, 0));
+        if (fixture.uuid == id)
+            return fixture.name;
+    }
+    return id;
+}
+
+void FixtureGroupModel::rethrowFailedChange()
+{
+    refresh();
+    try {
+        throw;
+    } catch (const CXmlDB::Conflict&) {
+        throw std::runtime_error(toUtf8(tr("The fixture groups were changed by another user or program. Nothing was "
+                                           "saved; what is stored now is shown..txt")));
+    }
 }
 
 QModelIndex FixtureGroupModel::memberIndex(const QModelIndex& group, int position) const

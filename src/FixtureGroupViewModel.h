@@ -61,6 +61,9 @@ public:
     // The same for a fixture known by its uuid, as a dragged fixture is.
     bool canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const;
     void reloadGroup(const QModelIndex& index);
+    // The group row takes the texts and members of the row `freshRow` of `freshParent`, built
+    // anew.
+    void takeOverGroup(const QModelIndex& index, QStandardItem* freshParent, int freshRow);
     // Reads again the groups that list the element, after it was deleted with the references to
     // it: its rows go, the rest of the tree stays as it is.
     void reloadGroupsListing(const QString& id);
@@ -94,6 +97,10 @@ public:
     void load();
     // Whether the tree is all there: it has been read, and no load is under way.
     bool isLoaded() const { return asked_ && !loading_; }
+    // Reads the tree in the background and brings the rows up to it: groups that went are
+    // removed, new ones appended, and the others take their texts and members in place, so
+    // that views keep their selection, expansion and place.
+    void refresh();
 
 signals:
     // A load has put in its last group, readData has taken its place, or it has
@@ -125,6 +132,16 @@ private:
     // The three columns with their titles.
     void setHeaders();
     void onGroupsRead();
+    void onRefreshRead();
+    // The element of the id as the file holds it now; one deleted by another user or program
+    // meanwhile is reported by the name the tree shows for it.
+    CXmlDB::Elem::Ptr storedElement(const std::shared_ptr<CXmlDB>& db, const QString& id) const;
+    QString shownName(const QString& id) const;
+    // Called in the handler of a failed change: the tree is read again, so that it shows what
+    // is stored, and a conflict with another user or program is told in the user's words.
+    [[noreturn]] void rethrowFailedChange();
+    // Commits the handle's writes and counts them, so that a tree read before is read again.
+    void commit(const std::shared_ptr<CXmlDB>& db);
     void insertSlice();
     int addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
                   const QString& value) const;
@@ -158,6 +175,10 @@ private:
     QHash<QString, QVector<QStandardItem*>> rowsById_;
     bool rowsByIdStale_ = true;
     QFutureWatcher<std::shared_ptr<QStandardItem>> loadWatcher_;
+    QFutureWatcher<std::shared_ptr<QStandardItem>> refreshWatcher_;
+    // Commits made here, and their number when the refresh under way began reading.
+    int commits_ = 0;
+    int commitsBeforeRefresh_ = 0;
     // The groups of a load not yet put into the tree.
     std::shared_ptr<QStandardItem> arriving_;
     bool loading_ = false;

@@ -180,7 +180,7 @@ Fixture FixtureManager::getFixtureInfo(QString name) const
     return fixture;
 }
 
-void FixtureManager::setFixtureInfo(const Fixture& fixture)
+void FixtureManager::setFixtureInfo(const Fixture& fixture, const Fixture& basis)
 {
     execute(kSetFixtureInfo, [&](CQuintaskExec& exec) {
         exec.ResetParameterAlgEx();
@@ -189,6 +189,10 @@ void FixtureManager::setFixtureInfo(const Fixture& fixture)
         exec.SetParameterAlgEx("IDENT_NO", local(fixture.identNumber).constData());
         exec.SetParameterAlgEx("STATUS", statusToHost(fixture.status));
         exec.SetParameterAlgEx("IMAGE_PATH", fixture.imagePath.toUtf8().constData());
+        exec.SetParameterAlgEx("OLD_FACTORY_ID", local(basis.factoryId).constData());
+        exec.SetParameterAlgEx("OLD_IDENT_NO", local(basis.identNumber).constData());
+        exec.SetParameterAlgEx("OLD_STATUS", statusToHost(basis.status));
+        exec.SetParameterAlgEx("OLD_IMAGE_PATH", basis.imagePath.toUtf8().constData());
         exec.ExecAlgEx(false);
     });
 }
@@ -223,6 +227,16 @@ QString FixtureManager::getCurrentFixture()
         FM_TRACE(2, "Error while getting the current fixture : %s", e.what());
     }
     return QString();
+}
+
+bool FixtureManager::hasFixture(QString name) const
+{
+    try {
+        return xmldb::getFixture(CCncDB::create(), local(name).toStdString()) != nullptr;
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "Error while looking for the fixture \"%s\" : %s", local(name).constData(), e.what());
+        return true;
+    }
 }
 
 int FixtureManager::statusFromHost(int hostNumber)

@@ -12,10 +12,11 @@ public:
     void deleteFixture(QString name) override;
     QStringList listFixtures() const override;
     Fixture getFixtureInfo(QString name) const override;
-    void setFixtureInfo(const Fixture& fixture) override;
+    void setFixtureInfo(const Fixture& fixture, const Fixture& basis) override;
     void loadFixture(QString name) override;
     void unloadFixture() override;
     QString getCurrentFixture() override;
+    bool hasFixture(QString name) const override;
 
     // The host's status numbers ("&STATUS" read, "STATUS" written).
     static int statusFromHost(int hostNumber);

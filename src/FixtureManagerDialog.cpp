@@ -2,6 +2,7 @@
 #include "ui_FixtureManagerDialog.h"
 
 #include "AddFilterDialog.h"
+#include "DatabaseWatcher.h"
 #include "Diagnostics.h"
 #include "FixtureCalibration.h"
 #include "FixtureGroupSortFilterProxyModel.h"
@@ -84,7 +85,17 @@ FixtureManagerDialog::FixtureManagerDialog(std::shared_ptr<FixtureManagerAbstrac
     // loop, in which the background loading would otherwise report into a
     // half-built dialog and its own failures would be lost.
     std::vector<std::pair<std::runtime_error, QString>> failures;
+    // Made before anything is read, so that no change made meanwhile goes unnoticed.
+    databaseWatcher = new DatabaseWatcher(this);
     fixtureModel = new FixtureViewModel(fixtureService, this);
+    // Connected before the lists take the model, so that the current fixture is known before
+    // their selection moves off a row that goes.
+    connect(fixtureModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                const QModelIndex current = currentFixture();
+                if (current.isValid() && current.row() >= first && current.row() <= last)
+                    removedCurrentRow = fixtureProxy->mapFromSource(current).row();
+            });
     try {
         fixtureModel->reload();
     } catch (const std::exception& e) {
@@ -390,6 +401,22 @@ void FixtureManagerDialog::connectSignals()
                 for (int row = first; row <= last; ++row)
                     removedFixtureIds << fixtureModel->fixture(fixtureModel->index(row, 0)).uuid;
             });
+    // A fixture that goes, deleted here or elsewhere, leaves its place in the list to the
+    // next one, or at the end to the one above; once no fixture is listed, none is current.
+    connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
+        const int row = std::exchange(removedCurrentRow, -1);
+        if (row < 0)
+            return;
+        fixtureSelection->clearCurrentIndex();
+        fixtureSelection->setCurrentIndex(
+            fixtureProxy->index(std::min(row, fixtureProxy->rowCount() - 1), FixtureViewModel::NameColumn),
+            QItemSelectionModel::ClearAndSelect);
+    });
+    connect(databaseWatcher, &DatabaseWatcher::changed, this, [this] {
+        fixtureModel->refresh();
+        if (groupsReady())
+            groupModel->refresh();
+    });
     connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
         const QStringList ids = std::exchange(removedFixtureIds, {});
         if (groupsDue)
@@ -735,6 +762,7 @@ void FixtureManagerDialog::showHelp()
 
 void FixtureManagerDialog::reloadAll()
 {
+    databaseWatcher->markSeen();
     detailsMapper->setCurrentIndex(0);
     try {
         fixtureModel->reload();
@@ -929,14 +957,7 @@ void FixtureManagerDialog::deleteSelectedFixture()
     if (!confirmDeletion(
             tr("Please confirm the deletion of fixture \"%1\"..txt").arg(current.data(Qt::DisplayRole).toString())))
         return;
-    const int row = fixtureProxy->mapFromSource(current).row();
     fixtureModel->deleteFixture(current);
-    fixtureSelection->clearCurrentIndex();
-    // The selection keeps its place in the list and moves up from its end;
-    // once no fixture is listed, none is current.
-    const int nextRow = std::min(row, fixtureProxy->rowCount() - 1);
-    fixtureSelection->setCurrentIndex(fixtureProxy->index(nextRow, FixtureViewModel::NameColumn),
-                                      QItemSelectionModel::ClearAndSelect);
 }
 
 void FixtureManagerDialog::changeFixtureImage()

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DatabaseWatcher;
 class FixtureGroupModel;
 class FixtureGroupSortFilterProxyModel;
 class FixtureSortFilterProxyModel;
@@ -182,4 +183,8 @@ private:
     bool groupsDue = false;
     // The uuids of the fixtures whose rows the list is removing.
     QStringList removedFixtureIds;
+    // Follows the changes other users and programs make to the database.
+    DatabaseWatcher* databaseWatcher = nullptr;
+    // The row of the Fixtures tab's list whose fixture is going while it is current.
+    int removedCurrentRow = -1;
 };

@@ -59,6 +59,17 @@ void FixtureModelAsyncWorker::loadFixtureInfos(const QStringList& names)
         startFixtureInfoRun();
 }
 
+void FixtureModelAsyncWorker::requeueFixtureInfos(const QStringList& names)
+{
+    const QSet<QString> waiting(pendingNames_.cbegin(), pendingNames_.cend());
+    QStringList added;
+    for (const QString& name : names) {
+        if (!waiting.contains(name))
+            added << name;
+    }
+    loadFixtureInfos(added);
+}
+
 void FixtureModelAsyncWorker::dropFixtureInfo(const QString& name)
 {
     pendingNames_.removeAll(name);
@@ -139,6 +150,12 @@ void FixtureModelAsyncWorker::report(const QVector<Answer>& answers)
             emit fixtureInfosReady(std::exchange(fixtures, {}));
         if (!alive)
             return;
+        if (answer.gone) {
+            emit fixtureGone(answer.name);
+            if (!alive)
+                return;
+            continue;
+        }
         emit exceptionCaught(
             ServiceFailure(answer.message.c_str()),
             tr("An error ocurred while retrieving informations about fixture \"%1\".txt").arg(answer.name));
@@ -181,6 +198,7 @@ void FixtureModelAsyncWorker::askInTurn(QFutureInterface<Answer>& run, const Fix
         } catch (const std::exception& e) {
             answer.failed = true;
             answer.message = e.what();
+            answer.gone = !service.hasFixture(name);
         } catch (...) {
             answer.failed = true;
             answer.message = "unknown exception";

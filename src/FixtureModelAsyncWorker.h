@@ -40,8 +40,11 @@ public:
     void loadFixtureList();
     // Queues the names behind any still waiting and fetches their details.
     void loadFixtureInfos(const QStringList& names);
-    // Takes the name's details off the queue, for a fixture that is gone: a run
-    // that has asked for it already does not report it.
+    // Queues the names that are not waiting yet, to read their details again.
+    void requeueFixtureInfos(const QStringList& names);
+    // Takes the name's details off the queue, for a fixture that is gone or whose
+    // record the caller has just written: a run that has asked for it already
+    // does not report it.
     void dropFixtureInfo(const QString& name);
     // The names or details asked for are still to come.
     bool isBusy() const;
@@ -53,6 +56,9 @@ signals:
     // reported between their batches.
     void fixtureInfosReady(const QVector<Fixture>& fixtures);
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
+    // The fixture's details could not be read because it is no longer listed: another user or
+    // program deleted it.
+    void fixtureGone(const QString& name);
     // Everything asked for has been reported; nothing is being fetched.
     void idle();
 
@@ -63,6 +69,7 @@ private:
         QString name;
         Fixture fixture;
         bool failed = false;
+        bool gone = false;
         std::string message;
     };
     // The names taken off the queue while a run asks for its names.

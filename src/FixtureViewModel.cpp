@@ -3,8 +3,10 @@
 #include "Diagnostics.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -146,6 +148,7 @@ FixtureViewModel::FixtureViewModel(std::shared_ptr<FixtureManagerAbstract> fixtu
     connect(&loader_, &FixtureModelAsyncWorker::fixtureInfosReady, this, &FixtureViewModel::onFixtureInfosReady);
     connect(&loader_, &FixtureModelAsyncWorker::exceptionCaught, this, &FixtureViewModel::exceptionCaught);
     connect(&loader_, &FixtureModelAsyncWorker::idle, this, &FixtureViewModel::fixturesLoaded);
+    connect(&loader_, &FixtureModelAsyncWorker::fixtureGone, this, &FixtureViewModel::removeFixtureRow);
 }
 
 int FixtureViewModel::rowCount(const QModelIndex& parent) const
@@ -173,21 +176,34 @@ bool FixtureViewModel::setData(const QModelIndex& index, const QVariant& value, 
     if (!isEditableRow(index))
         return false;
 
+    const QString name = fixtures_.at(index.row()).name;
+    const QString failureText = tr("The fixture information could not be updated..txt");
     try {
         // Until its details are read a record holds only its name; written back, it would empty
         // every other field of the stored fixture.
         if (!detailsRead_.at(index.row()))
-            updateFixture(index, fixtureManager_->getFixtureInfo(fixtures_.at(index.row()).name));
+            updateFixture(index, fixtureManager_->getFixtureInfo(name));
+    } catch (const std::exception& e) {
+        if (!reportIfDeleted(name, failureText))
+            emit exceptionCaught(e, failureText);
+        return false;
+    }
+    try {
         Fixture changed = fixtures_.at(index.row());
         assignColumn(changed, index.column(), value);
         if (sameRecord(changed, fixtures_.at(index.row())))
             return true;
-        fixtureManager_->setFixtureInfo(changed);
+        fixtureManager_->setFixtureInfo(changed, fixtures_.at(index.row()));
+        ++changes_;
         storeRecord(index.row(), changed);
+        // Details read before the write would put the old record back, and the fields the
+        // write does not send may have changed meanwhile: the record is read once more.
+        loader_.dropFixtureInfo(changed.name);
+        loader_.requeueFixtureInfos({ changed.name });
         emit dataChanged(index, index, {});
         return true;
     } catch (const std::exception& e) {
-        emit exceptionCaught(e, tr("The fixture information could not be updated..txt"));
+        reportFailedChange(name, e, failureText);
         return false;
     }
 }
@@ -236,8 +252,16 @@ bool FixtureViewModel::removeRows(int row, int count, const QModelIndex& parent)
 void FixtureViewModel::reload()
 {
     clearSilently();
+    merging_ = false;
     loader_.loadFixtureList();
     emitTableChanged();
+}
+
+void FixtureViewModel::refresh()
+{
+    merging_ = true;
+    changesBeforeRefresh_ = changes_;
+    loader_.loadFixtureList();
 }
 
 void FixtureViewModel::refreshFixture(const QModelIndex& index)
@@ -277,16 +301,17 @@ bool FixtureViewModel::isLoading() const
 
 void FixtureViewModel::loadFixture(const QModelIndex& modelIndex)
 {
+    const QString name = modelIndex.data(Qt::DisplayRole).toString();
     try {
         const QString current = fixtureManager_->getCurrentFixture();
-        const QString name = modelIndex.data(Qt::DisplayRole).toString();
         if (name == current)
             return;
         fixtureManager_->loadFixture(name);
+        ++changes_;
         loadedFixtureIndex_ = modelIndex;
         emit loadedFixtureModelIndexChanged(loadedFixtureIndex_);
     } catch (const std::exception& e) {
-        emit exceptionCaught(e, tr("The fixture could not be loaded..txt"));
+        reportFailedChange(name, e, tr("The fixture could not be loaded..txt"));
     }
 }
 
@@ -294,6 +319,7 @@ void FixtureViewModel::unloadFixture()
 {
     try {
         fixtureManager_->unloadFixture();
+        ++changes_;
         loadedFixtureIndex_ = emptyRowIndex_;
         emit loadedFixtureModelIndexChanged(loadedFixtureIndex_);
     } catch (const std::exception& e) {
@@ -303,15 +329,19 @@ void FixtureViewModel::unloadFixture()
 
 void FixtureViewModel::deleteFixture(const QModelIndex& modelIndex)
 {
+    const QString name = index(modelIndex.row(), NameColumn).data(Qt::DisplayRole).toString();
     try {
-        const QString name = index(modelIndex.row(), NameColumn).data(Qt::DisplayRole).toString();
         if (fixtureManager_->getCurrentFixture() == name)
             unloadFixture();
         fixtureManager_->deleteFixture(name);
-        loader_.dropFixtureInfo(name);
-        removeRow(modelIndex.row());
+        ++changes_;
+        removeFixtureRow(name);
     } catch (const std::exception& e) {
-        emit exceptionCaught(e, tr("The fixture could not be deleted..txt"));
+        // Deleted elsewhere meanwhile, the fixture is gone as the user wanted.
+        if (!fixtureManager_->hasFixture(name))
+            removeFixtureRow(name);
+        else
+            emit exceptionCaught(e, tr("The fixture could not be deleted..txt"));
     }
 }
 
@@ -319,6 +349,7 @@ QModelIndex FixtureViewModel::addFixture()
 {
     try {
         fixtureManager_->defineFixture();
+        ++changes_;
         reload();
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture could not be added..txt"));
@@ -333,6 +364,20 @@ void FixtureViewModel::setFixtureImage(const QModelIndex& modelIndex, const QStr
 
 void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
 {
+    if (merging_) {
+        if (changesBeforeRefresh_ != changes_) {
+            refresh();
+            return;
+        }
+        try {
+            mergeNames(fixtureNames);
+            findLoadedFixture();
+        } catch (const std::exception& e) {
+            emit exceptionCaught(e, tr("The fixture list could not be updated.txt"));
+        }
+        loader_.requeueFixtureInfos(fixtureNames);
+        return;
+    }
     try {
         clearSilently();
         fixtures_.reserve(fixtureNames.size() + 1);
@@ -343,11 +388,7 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
             appendFixture(nameOnly, false);
         }
 
-        const QVector<int> loadedRows = rowsNamed(fixtureManager_->getCurrentFixture());
-        if (!loadedRows.isEmpty()) {
-            loadedFixtureIndex_ = index(loadedRows.constFirst(), NameColumn);
-            emit loadedFixtureModelIndexChanged(loadedFixtureIndex_);
-        }
+        findLoadedFixture();
         emitTableChanged();
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture list could not be updated.txt"));
@@ -355,27 +396,145 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
     loader_.loadFixtureInfos(fixtureNames);
 }
 
+void FixtureViewModel::mergeNames(const QStringList& fixtureNames)
+{
+    const QSet<QString> listed(fixtureNames.cbegin(), fixtureNames.cend());
+    // From the bottom up, a run of rows at a time, so that the rows above keep their numbers.
+    for (int last = fixtures_.size() - 1; last >= 1;) {
+        if (listed.contains(fixtures_.at(last).name)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 1 && !listed.contains(fixtures_.at(first - 1).name))
+            --first;
+        for (int row = first; row <= last; ++row)
+            loader_.dropFixtureInfo(fixtures_.at(row).name);
+        removeRows(first, last - first + 1);
+        last = first - 1;
+    }
+
+    // New names go before the first row that sorts after them; the rows are in the names'
+    // order, so one pass finds every place. Names for one place come in as one range, and
+    // places are filled from the bottom up, so that the places above stay where they were.
+    QVector<QPair<int, QStringList>> arrivals;
+    int row = 1;
+    for (const QString& name : fixtureNames) {
+        if (rowsByName_.contains(name))
+            continue;
+        while (row < fixtures_.size() && QString::compare(fixtures_.at(row).name, name, Qt::CaseInsensitive) <= 0)
+            ++row;
+        if (arrivals.isEmpty() || arrivals.constLast().first != row)
+            arrivals.append(qMakePair(row, QStringList()));
+        arrivals.last().second << name;
+    }
+    for (auto arrival = arrivals.crbegin(); arrival != arrivals.crend(); ++arrival) {
+        const int at = arrival->first;
+        const QStringList& names = arrival->second;
+        beginInsertRows(QModelIndex(), at, at + names.size() - 1);
+        fixtures_.insert(at, names.size(), Fixture());
+        for (int i = 0; i < names.size(); ++i)
+            fixtures_[at + i].name = names.at(i);
+        detailsRead_.insert(at, names.size(), false);
+        rebuildRowsByName();
+        endInsertRows();
+    }
+}
+
+void FixtureViewModel::findLoadedFixture()
+{
+    const QString current = fixtureManager_->getCurrentFixture();
+    const QVector<int> loadedRows = rowsNamed(current);
+    if (loadedRows.isEmpty())
+        return;
+    const QModelIndex loaded = index(loadedRows.constFirst(), NameColumn);
+    if (merging_ && loaded == loadedFixtureIndex_)
+        return;
+    loadedFixtureIndex_ = loaded;
+    emit loadedFixtureModelIndexChanged(loadedFixtureIndex_);
+}
+
+void FixtureViewModel::reportFailedChange(const QString& name, const std::exception& failure,
+                                          const QString& additionalText)
+{
+    if (reportIfDeleted(name, additionalText))
+        return;
+    const QVector<int> rows = rowsNamed(name);
+    const int row = rows.isEmpty() ? 0 : rows.constFirst();
+    bool changed = false;
+    try {
+        const Fixture stored = fixtureManager_->getFixtureInfo(name);
+        if (row > 0) {
+            changed = detailsRead_.at(row) && !sameRecord(stored, fixtures_.at(row));
+            loader_.dropFixtureInfo(name);
+            storeRecord(row, stored);
+        }
+    } catch (const std::exception&) {
+        // The record cannot be read either: the message says why the change failed.
+    }
+    // Also unchanged, the row is announced, so that a control that took the user's value shows
+    // the stored one again.
+    if (row > 0)
+        emitRowChanged(row);
+    if (changed)
+        emit exceptionCaught(
+            std::runtime_error(tr("The fixture \"%1\" was changed by another user or program. Nothing was "
+                                  "saved; what is stored now is shown..txt")
+                                   .arg(name)
+                                   .toStdString()),
+            additionalText);
+    else
+        emit exceptionCaught(failure, additionalText);
+}
+
+bool FixtureViewModel::reportIfDeleted(const QString& name, const QString& additionalText)
+{
+    if (fixtureManager_->hasFixture(name))
+        return false;
+    removeFixtureRow(name);
+    emit exceptionCaught(
+        std::runtime_error(tr("The fixture \"%1\" was deleted by another user or program. Nothing was saved..txt")
+                               .arg(name)
+                               .toStdString()),
+        additionalText);
+    return true;
+}
+
+void FixtureViewModel::removeFixtureRow(const QString& name)
+{
+    loader_.dropFixtureInfo(name);
+    const QVector<int> rows = rowsNamed(name);
+    if (!rows.isEmpty() && rows.constFirst() > 0)
+        removeRow(rows.constFirst());
+}
+
 void FixtureViewModel::onFixtureInfosReady(const QVector<Fixture>& fixtures)
 {
-    // A record changes no row's size: the batch is one range of changed rows,
-    // so that views paint them once and lay nothing out again.
-    int first = fixtures_.size();
-    int last = -1;
+    // A record changes no row's size: each run of changed rows is one range, so
+    // that views paint them once and lay nothing out again. A loading batch is
+    // one run; a refresh changes only the rows whose records differ.
+    QVector<int> changedRows;
     for (const Fixture& fixture : fixtures) {
         const QVector<int> fixtureIndices = rowsNamed(fixture.name);
         MASSERT(fixtureIndices.size() <= 1, "Different fixtures share the same name.");
-        int row = 0;
         if (fixtureIndices.isEmpty()) {
-            row = appendFixture(fixture, true);
-        } else {
-            row = fixtureIndices.constFirst();
-            storeRecord(row, fixture);
+            changedRows << appendFixture(fixture, true);
+            continue;
         }
-        first = std::min(first, row);
-        last = std::max(last, row);
+        const int row = fixtureIndices.constFirst();
+        if (detailsRead_.at(row) && sameRecord(fixtures_.at(row), fixture))
+            continue;
+        storeRecord(row, fixture);
+        changedRows << row;
     }
-    if (last >= 0)
-        emit dataChanged(index(first, 0), index(last, ColumnCount - 1), {});
+    std::sort(changedRows.begin(), changedRows.end());
+    for (int start = 0; start < changedRows.size();) {
+        int end = start;
+        while (end + 1 < changedRows.size() && changedRows.at(end + 1) <= changedRows.at(end) + 1)
+            ++end;
+        emit dataChanged(index(changedRows.at(start), 0), index(changedRows.at(end), ColumnCount - 1), {});
+        start = end + 1;
+    }
 }
 
 void FixtureViewModel::updateFixture(const QModelIndex& index, const Fixture& fixture)

@@ -55,6 +55,10 @@ public:
     // Rebuilds the list from the service: the names arrive first, the details
     // follow in batches of consecutive fixtures, each announced as one range.
     void reload();
+    // Brings the list up to what is stored now, keeping its rows: the rows of fixtures that
+    // are gone are removed, new fixtures get rows in name order, and every record is read
+    // again, a row changing only where it differs. Views keep their selection and place.
+    void refresh();
     // Re-reads one fixture's details in the calling thread.
     void refreshFixture(const QModelIndex& index);
     // The record of the index's row, or the blank record.
@@ -82,6 +86,17 @@ public slots:
 
 private:
     void onFixtureListLoaded(const QStringList& fixtureNames);
+    // The rows become those of the names (sorted as the lists show them), each kept row
+    // keeping its record; rows that go or come are announced.
+    void mergeNames(const QStringList& fixtureNames);
+    // Follows the fixture loaded on the machine.
+    void findLoadedFixture();
+    // After a change the host refused: the row shows what is stored now, and the message says
+    // when another user or program changed or deleted the fixture meanwhile.
+    void reportFailedChange(const QString& name, const std::exception& failure, const QString& additionalText);
+    // A fixture that another user or program deleted loses its row, and the message says so.
+    bool reportIfDeleted(const QString& name, const QString& additionalText);
+    void removeFixtureRow(const QString& name);
     void onFixtureInfosReady(const QVector<Fixture>& fixtures);
     void updateFixture(const QModelIndex& index, const Fixture& fixture);
     // Adds the row silently and returns it.
@@ -108,4 +123,10 @@ private:
     // Every row by its name, so that an arriving record finds its row without
     // a scan; kept in step with every change of the list.
     QMultiHash<QString, int> rowsByName_;
+    // The names asked for come from refresh, to be merged into the rows, not from reload.
+    bool merging_ = false;
+    // Changes made here, and their number when the names of the refresh under way were asked
+    // for: names read before a change may not hold it.
+    int changes_ = 0;
+    int changesBeforeRefresh_ = 0;
 };

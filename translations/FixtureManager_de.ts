@@ -90,6 +90,14 @@
         <source>The group no longer holds this item..txt</source>
         <translation>Die Gruppe enthält dieses Element nicht mehr.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; was deleted by another user or program. Nothing was saved..txt</source>
+        <translation>&quot;%1&quot; wurde von einem anderen Benutzer oder Programm gelöscht. Es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>The fixture groups were changed by another user or program. Nothing was saved; what is stored now is shown..txt</source>
+        <translation>Die Vorrichtungsgruppen wurden von einem anderen Benutzer oder Programm geändert. Es wurde nichts gespeichert; angezeigt wird der jetzt gespeicherte Stand.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>
@@ -522,6 +530,14 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
         <translation>Beim Lesen der Details der Vorrichtung &quot;%1&quot; ist ein Fehler aufgetreten.</translation>
+    </message>
+    <message>
+        <source>The fixture &quot;%1&quot; was changed by another user or program. Nothing was saved; what is stored now is shown..txt</source>
+        <translation>Die Vorrichtung &quot;%1&quot; wurde von einem anderen Benutzer oder Programm geändert. Es wurde nichts gespeichert; angezeigt wird der jetzt gespeicherte Stand.</translation>
+    </message>
+    <message>
+        <source>The fixture &quot;%1&quot; was deleted by another user or program. Nothing was saved..txt</source>
+        <translation>Die Vorrichtung &quot;%1&quot; wurde von einem anderen Benutzer oder Programm gelöscht. Es wurde nichts gespeichert.</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,14 @@
         <source>The group no longer holds this item..txt</source>
         <translation>The group no longer holds this item.</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; was deleted by another user or program. Nothing was saved..txt</source>
+        <translation>&quot;%1&quot; was deleted by another user or program. Nothing was saved.</translation>
+    </message>
+    <message>
+        <source>The fixture groups were changed by another user or program. Nothing was saved; what is stored now is shown..txt</source>
+        <translation>The fixture groups were changed by another user or program. Nothing was saved; what is stored now is shown.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureListViewDelegateWidget</name>
@@ -522,6 +530,14 @@ Click this button to select an image.</translation>
     <message>
         <source>An error ocurred while retrieving informations about fixture &quot;%1&quot;.txt</source>
         <translation>An error occurred while reading the details of fixture &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The fixture &quot;%1&quot; was changed by another user or program. Nothing was saved; what is stored now is shown..txt</source>
+        <translation>The fixture &quot;%1&quot; was changed by another user or program. Nothing was saved; what is stored now is shown.</translation>
+    </message>
+    <message>
+        <source>The fixture &quot;%1&quot; was deleted by another user or program. Nothing was saved..txt</source>
+        <translation>The fixture &quot;%1&quot; was deleted by another user or program. Nothing was saved.</translation>
     </message>
 </context>
 <context>

@@ -72,7 +72,8 @@ public:
         serviceNanoseconds_ += timer.nsecsElapsed();
         return fixture;
     }
-    void setFixtureInfo(const Fixture&) override {}
+    void setFixtureInfo(const Fixture&, const Fixture&) override {}
+    bool hasFixture(QString) const override { return true; }
     void loadFixture(QString) override {}
     void unloadFixture() override {}
     QString getCurrentFixture() override { return names_.value(fixtureCount / 2); }

@@ -151,7 +151,8 @@ public:
     void deleteFixture(QString) override {}
     QStringList listFixtures() const override { return records_.keys(); }
     Fixture getFixtureInfo(QString name) const override { return records_.value(name); }
-    void setFixtureInfo(const Fixture&) override {}
+    void setFixtureInfo(const Fixture&, const Fixture&) override {}
+    bool hasFixture(QString) const override { return true; }
     void loadFixture(QString) override {}
     void unloadFixture() override {}
     QString getCurrentFixture() override { return QString(); }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QWaitCondition>
 
@@ -39,6 +40,18 @@ public:
     {
         QMutexLocker locker(&mutex_);
         failures_.insert(call, message);
+    }
+
+    // Another program deletes the fixture: it is no longer listed, and reading or writing it
+    // fails as the host's commands do.
+    void deleteElsewhere(const QString& name)
+    {
+        QMutexLocker locker(&mutex_);
+        names_.removeAll(name);
+        deleted_.insert(name);
+        for (const QString& call :
+             { QStringLiteral("getFixtureInfo "), QStringLiteral("setFixtureInfo "), QStringLiteral("loadFixture ") })
+            failures_.insert(call + name, QStringLiteral("there is no fixture \"%1\"").arg(name));
     }
 
     void closeGate()
@@ -93,13 +106,28 @@ public:
         record(QStringLiteral("listFixtures"), Latency::Gated);
         return names;
     }
+    // The record is read when the call starts: an answer held at the gate is as old as that.
     Fixture getFixtureInfo(QString name) const override
     {
+        const Fixture fixture = [this, &name] {
+            QMutexLocker locker(&mutex_);
+            return records_.value(name, defaultRecord(name));
+        }();
         record(QStringLiteral("getFixtureInfo ") + name, Latency::Gated);
-        QMutexLocker locker(&mutex_);
-        return records_.value(name, defaultRecord(name));
+        return fixture;
     }
-    void setFixtureInfo(const Fixture& fixture) override { record(QStringLiteral("setFixtureInfo ") + fixture.name); }
+    // As the host does, a write made on a record that has changed since is refused, and a
+    // written record is what later reads give.
+    void setFixtureInfo(const Fixture& fixture, const Fixture& basis) override
+    {
+        record(QStringLiteral("setFixtureInfo ") + fixture.name);
+        QMutexLocker locker(&mutex_);
+        const Fixture stored = records_.value(basis.name, defaultRecord(basis.name));
+        if (basis.factoryId != stored.factoryId || basis.identNumber != stored.identNumber
+            || basis.status != stored.status || basis.imagePath != stored.imagePath)
+            throw std::runtime_error("changed by another user or program");
+        records_.insert(fixture.name, fixture);
+    }
     void loadFixture(QString name) override
     {
         record(QStringLiteral("loadFixture ") + name);
@@ -111,6 +139,12 @@ public:
         record(QStringLiteral("unloadFixture"));
         QMutexLocker locker(&mutex_);
         current_.clear();
+    }
+    // Not recorded: it is asked only after another call failed.
+    bool hasFixture(QString name) const override
+    {
+        QMutexLocker locker(&mutex_);
+        return !deleted_.contains(name);
     }
     QString getCurrentFixture() override
     {
@@ -146,6 +180,7 @@ private:
     QStringList names_;
     QHash<QString, Fixture> records_;
     QHash<QString, QString> failures_;
+    QSet<QString> deleted_;
     QString current_;
     mutable QStringList calls_;
 };

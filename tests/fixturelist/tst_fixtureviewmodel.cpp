@@ -88,6 +88,10 @@ private slots:
     void failingOperationsReportAndChangeNothing_data();
     void failingOperationsReportAndChangeNothing();
     void loadUnloadAddAndDelete();
+    void changesOnARecordChangedElsewhere_data();
+    void changesOnARecordChangedElsewhere();
+    void refreshTakesWhatIsStoredKeepingTheRows();
+    void detailsReadBeforeAWriteDoNotUndoIt();
     void insertAndRemoveRows_data();
     void insertAndRemoveRows();
     void dataAndHeaders();
@@ -324,7 +328,10 @@ void FixtureViewModelTest::setData_data()
         << 1 << 6 << QVariant(-1) << false << true << a << none << none;
     QTest::newRow("rotation") << 1 << 12 << QVariant(1.5) << false << true << "a|F-a|||||0|0|0|0|0|0|1.5|" << written
                               << none;
-    QTest::newRow("service fails") << 1 << 1 << QVariant("F-9") << true << false << a << written
+    // The row is read again and announced, so that a control that took the value shows the
+    // stored one.
+    QTest::newRow("service fails") << 1 << 1 << QVariant("F-9") << true << false << a
+                                   << QStringList { "setFixtureInfo a", "getFixtureInfo a" }
                                    << QStringList { "The fixture information could not be updated..txt | read only" };
 }
 
@@ -354,10 +361,12 @@ void FixtureViewModelTest::setData()
     QCOMPARE(rowText(*model_, row == 0 ? 0 : 1), rowAfter);
     QCOMPARE(service_->calls(), calls);
     QCOMPARE(caught.texts(), texts);
-    QCOMPARE(changed.count(), calls.isEmpty() || serviceFails ? 0 : 1);
+    QCOMPARE(changed.count(), calls.isEmpty() ? 0 : 1);
     if (changed.count() == 1) {
-        QCOMPARE(changed.constFirst().at(0).value<QModelIndex>(), index);
-        QCOMPARE(changed.constFirst().at(1).value<QModelIndex>(), index);
+        const int lastColumn = FixtureViewModel::ColumnCount - 1;
+        QCOMPARE(changed.constFirst().at(0).value<QModelIndex>(), serviceFails ? index.siblingAtColumn(0) : index);
+        QCOMPARE(changed.constFirst().at(1).value<QModelIndex>(),
+                 serviceFails ? index.siblingAtColumn(lastColumn) : index);
     }
 }
 
@@ -526,6 +535,114 @@ void FixtureViewModelTest::loadUnloadAddAndDelete()
     QVERIFY(!model_->addFixture().isValid());
     QTRY_COMPARE(rows(*model_), (QStringList { emptyRow, detailed("a"), detailed("c"), detailed("n") }));
     QCOMPARE(service_->calls().mid(0, 2), (QStringList { "defineFixture", "listFixtures" }));
+}
+
+void FixtureViewModelTest::changesOnARecordChangedElsewhere_data()
+{
+    QTest::addColumn<Operation>("elsewhere");
+    QTest::addColumn<Operation>("change");
+    QTest::addColumn<QStringList>("rowsAfter");
+    QTest::addColumn<QString>("text");
+
+    const Operation brokenElsewhere = [](FixtureViewModel&) {};
+    const Operation setInactive = [](FixtureViewModel& model) {
+        model.setData(model.index(1, FixtureViewModel::StatusColumn), int(FixtureStatus::Inactive));
+    };
+    const QString broken = QStringLiteral("a|F-a|||||2|0|0|0|0|0|0|");
+    QTest::newRow("status changed elsewhere, then changed here")
+        << brokenElsewhere << setInactive << QStringList { emptyRow, broken, detailed("b") }
+        << "The fixture information could not be updated..txt | The fixture \"a\" was changed by another user or "
+           "program. Nothing was saved; what is stored now is shown..txt";
+    const QString deleted =
+        QStringLiteral(" | The fixture \"a\" was deleted by another user or program. Nothing was saved..txt");
+    QTest::newRow("deleted elsewhere, then changed here")
+        << Operation() << setInactive << QStringList { emptyRow, detailed("b") }
+        << "The fixture information could not be updated..txt" + deleted;
+    QTest::newRow("deleted elsewhere, then loaded here")
+        << Operation() << Operation([](FixtureViewModel& model) { model.loadFixture(model.index(1, 0)); })
+        << QStringList { emptyRow, detailed("b") } << "The fixture could not be loaded..txt" + deleted;
+}
+
+// Another program changes or deletes the fixture after this model read it: the change made here
+// is refused in the user's words, and the list shows what is stored.
+void FixtureViewModelTest::changesOnARecordChangedElsewhere()
+{
+    QFETCH(Operation, elsewhere);
+    QFETCH(Operation, change);
+    QFETCH(QStringList, rowsAfter);
+    QFETCH(QString, text);
+    loadAll({ "a", "b" });
+    if (elsewhere) {
+        Fixture brokenRecord = FakeFixtureService::defaultRecord(QStringLiteral("a"));
+        brokenRecord.status = FixtureStatus::Broken;
+        service_->setRecord(brokenRecord);
+    } else {
+        service_->deleteElsewhere(QStringLiteral("a"));
+    }
+    const CaughtExceptions caught(model_.get());
+
+    change(*model_);
+
+    QCOMPARE(caught.texts(), QStringList { text });
+    QCOMPARE(rows(*model_), rowsAfter);
+    settle();
+    QCOMPARE(rows(*model_), rowsAfter);
+}
+
+void FixtureViewModelTest::refreshTakesWhatIsStoredKeepingTheRows()
+{
+    loadAll({ "a", "c", "d", "e" }, QStringLiteral("c"));
+    const QPersistentModelIndex a = model_->index(1, 0);
+    const QPersistentModelIndex c = model_->index(2, 0);
+    const QPersistentModelIndex e = model_->index(4, 0);
+    Fixture brokenC = FakeFixtureService::defaultRecord(QStringLiteral("c"));
+    brokenC.status = FixtureStatus::Broken;
+    service_->setRecord(brokenC);
+    service_->deleteElsewhere(QStringLiteral("d"));
+    service_->setNames({ "a", "B", "c", "e", "f" });
+    service_->setCurrentFixture(QStringLiteral("e"));
+    QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy loaded(model_.get(), &FixtureViewModel::loadedFixtureModelIndexChanged);
+
+    model_->refresh();
+
+    const QString brokenRow = QStringLiteral("c|F-c|||||2|0|0|0|0|0|0|");
+    QTRY_COMPARE(rows(*model_),
+                 (QStringList { emptyRow, detailed("a"), detailed("B"), brokenRow, detailed("e"), detailed("f") }));
+    settle();
+    QCOMPARE(a.row(), 1);
+    QCOMPARE(c.row(), 3);
+    QCOMPARE(e.row(), 4);
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.constFirst().at(0).value<QModelIndex>(), QModelIndex(e));
+    // Records read again unchanged are not announced.
+    for (const QList<QVariant>& signal : qAsConst(changed)) {
+        const int first = signal.at(0).value<QModelIndex>().row();
+        const int last = signal.at(1).value<QModelIndex>().row();
+        QVERIFY2(first > 1 && !(first <= 4 && last >= 4), qPrintable(QStringLiteral("%1-%2").arg(first).arg(last)));
+    }
+}
+
+// A read of the fixture that began before the write answers after it: the row keeps what was
+// written.
+void FixtureViewModelTest::detailsReadBeforeAWriteDoNotUndoIt()
+{
+    loadAll({ "a", "b" });
+    service_->closeGate();
+    model_->refresh();
+    service_->pass(QStringLiteral("listFixtures"));
+    QTRY_VERIFY(service_->calls().contains(QStringLiteral("getFixtureInfo a")));
+
+    QVERIFY(model_->setData(model_->index(1, FixtureViewModel::StatusColumn), int(FixtureStatus::Broken)));
+    const QString broken = QStringLiteral("a|F-a|||||2|0|0|0|0|0|0|");
+    service_->pass(QStringLiteral("getFixtureInfo a"));
+    service_->pass(QStringLiteral("getFixtureInfo b"));
+    // The record is read once more after the write, once the earlier answers are in.
+    QTRY_COMPARE(service_->calls().count(QStringLiteral("getFixtureInfo a")), 2);
+    QCOMPARE(rows(*model_), (QStringList { emptyRow, broken, detailed("b") }));
+    service_->openGate();
+    settle();
+    QCOMPARE(rows(*model_), (QStringList { emptyRow, broken, detailed("b") }));
 }
 
 void FixtureViewModelTest::insertAndRemoveRows_data()

@@ -798,12 +798,15 @@ void FixtureGroupModelTest::failuresAreTracedAndRethrown_data()
     QTest::newRow("insertGroup") << Operation([](FixtureGroupModel& model, TestDatabase&) {
         model.insertGroup(QStringLiteral("Bell\x07"));
     }) << "An exception occured while adding a new group \"Bell\x07\": Quintel Exception - ";
-    QTest::newRow("removeItem, group") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
-        db.reopen();
-        xmldb::delRecursive(db.handle(), db.get("Gamma"), nullptr);
-        db.commit();
-        model.removeItem(groupRow(model, "Gamma"));
-    }) << "An exception occured while removing group with uuid \"#Gamma\" : Quintel Exception - ";
+    QTest::newRow("removeItem, group")
+        << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+               db.reopen();
+               xmldb::delRecursive(db.handle(), db.get("Gamma"), nullptr);
+               db.commit();
+               model.removeItem(groupRow(model, "Gamma"));
+           })
+        << "An exception occured while removing group with uuid \"#Gamma\" : \"Gamma\" was deleted by another user or "
+           "program. Nothing was saved..txt";
     QTest::newRow("removeItem, member")
         << Operation([](FixtureGroupModel& model, TestDatabase& db) {
                db.reopen();
@@ -813,12 +816,15 @@ void FixtureGroupModelTest::failuresAreTracedAndRethrown_data()
            })
         << "An exception occured while removing element \"3\" from group with uuid \"#Alpha\" : The group no longer "
            "holds this item..txt";
-    QTest::newRow("replaceFilter") << Operation([](FixtureGroupModel& model, TestDatabase& db) {
-        db.reopen();
-        xmldb::delRecursive(db.handle(), db.get("Alpha"), nullptr);
-        db.commit();
-        model.replaceFilter(memberRow(model, "Alpha", 3), { "name", "Bäcker's" });
-    }) << "An exception occured replacing the filter name with Bäcker's : Quintel Exception - ";
+    QTest::newRow("replaceFilter")
+        << Operation([](FixtureGroupModel& model, TestDatabase& db) {
+               db.reopen();
+               xmldb::delRecursive(db.handle(), db.get("Alpha"), nullptr);
+               db.commit();
+               model.replaceFilter(memberRow(model, "Alpha", 3), { "name", "Bäcker's" });
+           })
+        << "An exception occured replacing the filter name with Bäcker's : \"Alpha\" was deleted by another user or "
+           "program. Nothing was saved..txt";
 }
 
 void FixtureGroupModelTest::failuresAreTracedAndRethrown()

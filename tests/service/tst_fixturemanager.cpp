@@ -119,8 +119,9 @@ void FixtureManagerTest::addOperationRows()
            "&A=<double>;&B=<double>;&C=<double>";
     QTest::newRow("setFixtureInfo")
         << "SET FIXTURE INFO"
-        << "setFixtureInfo" << Operation([](FixtureManager& s) { s.setFixtureInfo(plate()); })
-        << "NAME=Plate \"7\";FACTORY_ID=F-1;IDENT_NO=ID-7;STATUS=0;IMAGE_PATH=/img/pl\u00e4te.png";
+        << "setFixtureInfo" << Operation([](FixtureManager& s) { s.setFixtureInfo(plate(), plate()); })
+        << "NAME=Plate \"7\";FACTORY_ID=F-1;IDENT_NO=ID-7;STATUS=0;IMAGE_PATH=/img/pl\u00e4te.png;OLD_FACTORY_ID=F-1;"
+           "OLD_IDENT_NO=ID-7;OLD_STATUS=0;OLD_IMAGE_PATH=/img/pl\u00e4te.png";
     QTest::newRow("loadFixture") << "LOAD FIXTURE"
                                  << "loadFixture"
                                  << Operation([](FixtureManager& s) { s.loadFixture(QStringLiteral("Plate 1")); })

@@ -33,6 +33,8 @@ private slots:
     void writingBackChangesOnlyTheChangedField();
     void leadingByteOrderMarkIsKept_data();
     void leadingByteOrderMarkIsKept();
+    void writeOnAChangedRecordIsRefused_data();
+    void writeOnAChangedRecordIsRefused();
 
 private:
     QString databasePath() const { return folder_->filePath(QStringLiteral("machine.mdb.xml")); }
@@ -98,13 +100,14 @@ void ServiceWithHostTest::setThenGetRoundTrips()
     QFETCH(int, status);
     QFETCH(QString, imagePath);
     const QString name = service_.listFixtures().constLast();
-    Fixture fixture = service_.getFixtureInfo(name);
+    const Fixture stored = service_.getFixtureInfo(name);
+    Fixture fixture = stored;
     QVERIFY(!fixture.uuid.isEmpty());
     fixture.factoryId = factoryId;
     fixture.identNumber = identNumber;
     fixture.status = status;
     fixture.imagePath = imagePath;
-    service_.setFixtureInfo(fixture);
+    service_.setFixtureInfo(fixture, stored);
 
     const Fixture read = service_.getFixtureInfo(name);
     QCOMPARE(read.name, name);
@@ -220,7 +223,8 @@ void ServiceWithHostTest::writingBackChangesOnlyTheChangedField()
     }
     const QByteArray before = databaseFile();
 
-    Fixture fixture = service_.getFixtureInfo(QStringLiteral("Angle plate 2"));
+    const Fixture read = service_.getFixtureInfo(QStringLiteral("Angle plate 2"));
+    Fixture fixture = read;
     xmldb::FixtureData expected = data;
     if (field == QLatin1String("imagePath")) {
         fixture.imagePath = folder_->filePath(QStringLiteral("images/fixtures/angle_plate_3.png"));
@@ -232,7 +236,7 @@ void ServiceWithHostTest::writingBackChangesOnlyTheChangedField()
         fixture.factoryId = QStringLiteral("SN2020-1");
         expected.serialNo = "SN2020-1";
     }
-    service_.setFixtureInfo(fixture);
+    service_.setFixtureInfo(fixture, read);
 
     const xmldb::FixtureData stored = xmldb::fixtureData(xmldb::getFixture(CCncDB::create(databasePath()), data.name));
     QCOMPARE(QString::fromStdString(stored.serialNo), QString::fromStdString(expected.serialNo));
@@ -281,10 +285,65 @@ void ServiceWithHostTest::leadingByteOrderMarkIsKept()
     QCOMPARE(fixture.imagePath, folder_->filePath(QStringLiteral("\uFEFFclamp.png")));
 
     const QByteArray before = databaseFile();
-    service_.setFixtureInfo(fixture);
+    service_.setFixtureInfo(fixture, fixture);
     QCOMPARE(databaseFile(), before);
     service_.loadFixture(name);
     QCOMPARE(service_.getCurrentFixture(), name);
+}
+
+void ServiceWithHostTest::writeOnAChangedRecordIsRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("changedElsewhere");
+
+    QTest::newRow("status") << "status"
+                            << "broken";
+    QTest::newRow("factory ID") << "serialno"
+                                << "SN-other";
+    QTest::newRow("ident number") << "identno"
+                                  << "ID-other";
+    QTest::newRow("picture") << "image"
+                             << "images/other.png";
+}
+
+// Another program changes the fixture after this one read it: the write made on the old
+// record is refused and the other change stays.
+void ServiceWithHostTest::writeOnAChangedRecordIsRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, changedElsewhere);
+    const QString name = service_.listFixtures().constFirst();
+    const Fixture read = service_.getFixtureInfo(name);
+    {
+        const auto db = CCncDB::create();
+        xmldb::FixtureData data = xmldb::fixtureData(xmldb::getFixture(db, name.toStdString()));
+        const std::string value = changedElsewhere.toStdString();
+        if (field == QLatin1String("status"))
+            data.status = value;
+        else if (field == QLatin1String("serialno"))
+            data.serialNo = value;
+        else if (field == QLatin1String("identno"))
+            data.identNo = value;
+        else
+            data.imagePath = value;
+        xmldb::updateFixture(db, xmldb::getFixture(db, name.toStdString()), data);
+        db->commit();
+    }
+    const QByteArray before = databaseFile();
+
+    Fixture changed = read;
+    changed.status = read.status == FixtureStatus::Inactive ? FixtureStatus::Active : FixtureStatus::Inactive;
+    try {
+        service_.setFixtureInfo(changed, read);
+        QFAIL("a write on a record changed meanwhile was saved");
+    } catch (const std::exception& e) {
+        QVERIFY2(QString::fromLocal8Bit(e.what()).contains(QStringLiteral("changed by another user or program")),
+                 e.what());
+    }
+    QCOMPARE(databaseFile(), before);
+    QCOMPARE(
+        QString::fromStdString(xmldb::getFixture(CCncDB::create(), name.toStdString())->getField(field.toStdString())),
+        changedElsewhere);
 }
 
 QTEST_MAIN(ServiceWithHostTest)
