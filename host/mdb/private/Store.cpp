@@ -349,11 +349,6 @@ Store::Store(QString filePath)
     , committed_(std::make_shared<Snapshot>())
 {}
 
-std::uint64_t Store::outsideChanges() const
-{
-    return outsideChanges_;
-}
-
 ConstSnapPtr Store::committed() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -414,11 +409,11 @@ void Store::refreshLocked()
     const QByteArray bytes = file.readAll();
     const SnapPtr snap = file.state().exists ? parse(bytes, path_) : std::make_shared<Snapshot>();
     std::lock_guard<std::mutex> lock(mutex_);
+    // The earlier bytes are freed with the earlier state, before its records: so the next reading
+    // finds their memory in one piece and does not fault in fresh pages.
+    diskBytes_ = bytes;
     committed_ = snap;
     disk_ = file.state();
-    diskBytes_ = bytes;
-    if (loaded_)
-        ++outsideChanges_;
     loaded_ = true;
 }
 
