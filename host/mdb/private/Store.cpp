@@ -349,6 +349,11 @@ Store::Store(QString filePath)
     , committed_(std::make_shared<Snapshot>())
 {}
 
+std::uint64_t Store::outsideChanges() const
+{
+    return outsideChanges_;
+}
+
 ConstSnapPtr Store::committed() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -414,6 +419,8 @@ void Store::refreshLocked()
     diskBytes_ = bytes;
     committed_ = snap;
     disk_ = file.state();
+    if (loaded_)
+        ++outsideChanges_;
     loaded_ = true;
 }
 
