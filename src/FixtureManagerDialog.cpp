@@ -965,10 +965,19 @@ void FixtureManagerDialog::changeFixtureImage()
     if (UAD_IsAutologinUser() == 1 && UAD_VerifyPasswordDlg(UserControl::instance().window()) != 1)
         return;
     const QPersistentModelIndex current = currentFixture();
-    ImageDialog imageDialog(fixtureModel->fixture(current).imagePath, this);
+    const Fixture fixture = fixtureModel->fixture(current);
+    ImageDialog imageDialog(fixture.imagePath, this);
     if (imageDialog.exec() != QDialog::Accepted)
         return;
+    // Another user or program may have deleted the fixture while the picture was chosen.
+    if (!current.isValid()) {
+        fixtureModel->reportIfDeleted(fixture.name,
+                                      FixtureViewModel::tr("The fixture information could not be updated..txt"));
+        return;
+    }
     fixtureModel->setFixtureImage(current, imageDialog.filename());
+    if (!current.isValid())
+        return;
     fixtureSelection->clearCurrentIndex();
     fixtureSelection->setCurrentIndex(fixtureProxy->mapFromSource(current), QItemSelectionModel::ClearAndSelect);
 }

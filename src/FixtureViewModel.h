@@ -70,6 +70,9 @@ public:
     bool hasDetails(const QModelIndex& index) const;
     // The names or details of a reload or refresh are still to come.
     bool isLoading() const;
+    // When another user or program has deleted the fixture: its row goes, the message says so
+    // after the additional text, and the result is true.
+    bool reportIfDeleted(const QString& name, const QString& additionalText);
 
 signals:
     void loadedFixtureModelIndexChanged(const QModelIndex& index);
@@ -94,8 +97,6 @@ private:
     // After a change the host refused: the row shows what is stored now, and the message says
     // when another user or program changed or deleted the fixture meanwhile.
     void reportFailedChange(const QString& name, const std::exception& failure, const QString& additionalText);
-    // A fixture that another user or program deleted loses its row, and the message says so.
-    bool reportIfDeleted(const QString& name, const QString& additionalText);
     void removeFixtureRow(const QString& name);
     void onFixtureInfosReady(const QVector<Fixture>& fixtures);
     void updateFixture(const QModelIndex& index, const Fixture& fixture);

@@ -297,6 +297,7 @@ private slots:
     void cancelledDeleteKeepsTheFixture_data();
     void cancelledDeleteKeepsTheFixture();
     void statusIsStoredOnChoiceOnly();
+    void failedStatusChangeShowsWhatIsStored();
     void changesWaitForTheDetails();
     void deletingAFixtureBeforeItsDetailsReportsNothing_data();
     void deletingAFixtureBeforeItsDetailsReportsNothing();
@@ -885,6 +886,38 @@ void FixtureManagerDialogTest::statusIsStoredOnChoiceOnly()
     QCOMPARE(stored(QStringLiteral("Alpha")).status, std::string("inactive"));
     QCOMPARE(stored(QStringLiteral("Beta")).status, std::string("inactive"));
     QCOMPARE(stored(QStringLiteral("Gamma")).status, std::string("broken"));
+}
+
+// A status the file cannot take does not stay in the box as if it were stored.
+void FixtureManagerDialogTest::failedStatusChangeShowsWhatIsStored()
+{
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(3));
+    auto* status = d.get<QComboBox>("comboBoxStatus");
+    d.select(QStringLiteral("Alpha"));
+    QCOMPARE(status->currentIndex(), int(FixtureStatus::Active));
+    QFile database(CCncDB::databasePath());
+    const QFile::Permissions permissions = database.permissions();
+    QVERIFY(database.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const auto restore = qScopeGuard([&] { database.setPermissions(permissions); });
+    QStringList boxes;
+    WindowHandler handler([&](QWidget* window) {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+
+    status->setFocus();
+    QTest::keyClick(status, Qt::Key_Down);
+
+    QTRY_COMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.constFirst().contains(QStringLiteral("is read-only")), qPrintable(boxes.constFirst()));
+    QCOMPARE(status->currentIndex(), int(FixtureStatus::Active));
+    QCOMPARE(stored(QStringLiteral("Alpha")).status, std::string("active"));
+    const QModelIndex alpha = d.fixtures()->index(d.rowOf(QStringLiteral("Alpha")), FixtureViewModel::StatusColumn);
+    QCOMPARE(alpha.data().toInt(), int(FixtureStatus::Active));
 }
 
 void FixtureManagerDialogTest::changesWaitForTheDetails()
