@@ -2,7 +2,7 @@
 //
 //   mdb demo FILE [--fixtures N] [--groups M] [--members K] [--seed S] [--force]
 //   mdb query FILE 'XQUERY'      prints "name<TAB>id" of each matched element, one a line
-//   mdb check FILE               validates the database and prints its counts
+//   mdb check FILE               validates the database and prints its counts and revision
 //
 // Exit codes: 0 success, 1 error (bad usage, unreadable file, failed query),
 // 2 (check) the file loads but has integrity problems.
@@ -157,6 +157,7 @@ int check(const QStringList& args)
     std::printf("template fixtures: %d\n", templates);
     auto current = xmldb::getCurrentFixture(db);
     std::printf("current fixture: %s\n", current ? current->getName().c_str() : "(none)");
+    std::printf("revision: %llu (commits made to the file)\n", static_cast<unsigned long long>(db->revision()));
     for (const auto& p : problems)
         std::printf("problem: %s\n", p.c_str());
     return problems.empty() ? 0 : 2;
