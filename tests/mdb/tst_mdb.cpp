@@ -1005,6 +1005,31 @@ private slots:
         QCOMPARE(reopenFromDisk(path_, fresh("copy"))->revision(), std::uint64_t(3));
     }
 
+    // Only what other processes commit counts as changed from outside, each reading of a
+    // changed file once: a program tells by the figure whether someone else changed the
+    // database since it last looked.
+    void outsideChangesAreOtherProcessesCommits()
+    {
+        const auto outsideChanges = [this] { return CCncDB::create(path_)->outsideChanges(); };
+        auto own = CCncDB::create(path_);
+        xmldb::createGroup(own, "Crash", "fixture");
+        own->commit();
+        const std::uint64_t before = outsideChanges();
+        xmldb::createFixture(own, sample("Own again"));
+        own->commit();
+        QCOMPARE(outsideChanges(), before);
+
+        QProcess writer;
+        writer.start(QStringLiteral(MDB_WRITER), { path_, QStringLiteral("--once") });
+        QVERIFY(writer.waitForFinished(30000));
+        QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().constData());
+        QCOMPARE(outsideChanges(), before + 1);
+        QCOMPARE(outsideChanges(), before + 1);
+        xmldb::createFixture(own, sample("Own at last"));
+        own->commit();
+        QCOMPARE(outsideChanges(), before + 1);
+    }
+
     // Files of other writers, or of an earlier version, carry a revision of their own or none.
     void revisionOfOtherWritersFiles_data()
     {
