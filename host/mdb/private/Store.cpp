@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -250,6 +251,14 @@ public:
         return state_;
     }
 
+#ifdef Q_OS_UNIX
+    // Hands the open file over to the caller, who closes it; -1 for a missing file.
+    int release()
+    {
+        return std::exchange(fd_, -1);
+    }
+#endif
+
     QByteArray head()
     {
         if (bytes_.isEmpty())
@@ -378,8 +387,18 @@ DiskState Store::stat(const QString& path)
     return s;
 }
 
+Store::~Store()
+{
+#ifdef Q_OS_UNIX
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+#endif
+}
+
 void Store::refreshFromDisk()
 {
+    if (isHeldAndKnown())
+        return;
     {
         DiskFile file(path_);
         if (isKnown(file))
@@ -387,6 +406,45 @@ void Store::refreshFromDisk()
     }
     std::lock_guard<std::mutex> write(writeMutex_);
     refreshLocked();
+}
+
+bool Store::isHeldAndKnown() const
+{
+#ifdef Q_OS_UNIX
+    // The path still names the file held open, so its head is read through the descriptor that
+    // is already there instead of opening the file again: a check for every handle.
+    const DiskState now = stat(path_);
+    char head[kHeadLimit];
+    ssize_t n = -1;
+    QByteArray known;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!loaded_ || heldFd_ < 0 || now != disk_)
+            return false;
+        do
+            n = ::pread(heldFd_, head, sizeof head, 0);
+        while (n < 0 && errno == EINTR);
+        known = diskBytes_;
+    }
+    if (n < 0)
+        return false;
+    const QByteArray read = documentHead(QByteArray::fromRawData(head, static_cast<int>(n)));
+    return headHasRevision(read) && known.startsWith(read);
+#else
+    return false;
+#endif
+}
+
+void Store::hold(int fd)
+{
+#ifdef Q_OS_UNIX
+    // mutex_ held
+    if (heldFd_ >= 0)
+        ::close(heldFd_);
+    heldFd_ = fd;
+#else
+    Q_UNUSED(fd)
+#endif
 }
 
 bool Store::isKnown(DiskFile& file) const
@@ -419,6 +477,9 @@ void Store::refreshLocked()
     diskBytes_ = bytes;
     committed_ = snap;
     disk_ = file.state();
+#ifdef Q_OS_UNIX
+    hold(file.release());
+#endif
     if (loaded_)
         ++outsideChanges_;
     loaded_ = true;
@@ -462,7 +523,7 @@ void Store::checkWritable(const QString& target) const
 #endif
 }
 
-void Store::writeAtomically(const QString& target, const QByteArray& bytes)
+int Store::writeAtomically(const QString& target, const QByteArray& bytes)
 {
 #ifdef Q_OS_UNIX
     // Write a temporary file next to the database, sync it and rename it over the database: a
@@ -501,7 +562,6 @@ void Store::writeAtomically(const QString& target, const QByteArray& bytes)
         failed(errno);
     if (::rename(temp.constData(), targetName.constData()) != 0)
         failed(errno);
-    ::close(fd);
     // make the rename itself durable
     const int dir =
         ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -509,6 +569,9 @@ void Store::writeAtomically(const QString& target, const QByteArray& bytes)
         ::fsync(dir);
         ::close(dir);
     }
+    // It is a temporary file no more.
+    ::flock(fd, LOCK_UN);
+    return fd;
 #else
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
@@ -520,6 +583,7 @@ void Store::writeAtomically(const QString& target, const QByteArray& bytes)
     }
     if (!file.commit()) // flushes, syncs and renames over the old file
         cannotWrite(path_, file.errorString());
+    return -1;
 #endif
 }
 
@@ -566,12 +630,13 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
     result->nonce = newNonce();
 
     std::shared_ptr<const Document> doc = serialize(*result, latest.get());
-    writeAtomically(target, doc->bytes);
+    const int written = writeAtomically(target, doc->bytes);
     const DiskState now = stat(path_);
     result->setDocument(doc);
     std::lock_guard<std::mutex> lock(mutex_);
     committed_ = result;
     disk_ = now;
+    hold(written);
     diskBytes_ = doc->bytes;
     loaded_ = true;
     return result;

@@ -44,6 +44,9 @@ public:
     static std::shared_ptr<Store> forPath(const QString& filePath);
 
     explicit Store(QString filePath);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
 
     const QString& path() const { return path_; }
 
@@ -68,11 +71,17 @@ private:
     // Whether the file is the one last read or written here: the same DiskState and the same
     // revision (in a file without one: the same bytes).
     bool isKnown(DiskFile& file) const;
+    // The same check on the file held open, when the path still names it; false when it cannot
+    // tell, and then the file is opened anew.
+    bool isHeldAndKnown() const;
+    // Keeps the file last read or written open (mutex_ held); closes the one held before.
+    void hold(int fd);
     // The file that saving replaces: the path with symbolic links followed.
     QString targetPath() const;
     // Throws when the file or its folder may not or cannot be written.
     void checkWritable(const QString& target) const;
-    void writeAtomically(const QString& target, const QByteArray& bytes); // writeMutex_ and the lock file held
+    // Returns the written file, open (-1 where it cannot be held). writeMutex_ and the lock file held.
+    int writeAtomically(const QString& target, const QByteArray& bytes);
     static DiskState stat(const QString& path);
 
     const QString path_;
@@ -83,6 +92,9 @@ private:
     QByteArray diskBytes_; // the file's bytes as last read or written
     bool loaded_ = false;
     std::atomic<std::uint64_t> outsideChanges_ { 0 };
+    // The file of disk_, held open, so that its inode is not taken by another file while it is
+    // known here (mutex_); -1 when none is held.
+    int heldFd_ = -1;
 };
 
 // The transaction state of one handle.
