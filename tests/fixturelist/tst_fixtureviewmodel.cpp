@@ -311,7 +311,8 @@ void FixtureViewModelTest::setData_data()
     // Row -1 stands for an invalid index, row 9 for an index that outlived its row.
     const QString a = detailed("a");
     const QStringList none;
-    const QStringList written { "setFixtureInfo a" };
+    // A written record is read once more, for the fields the write does not send.
+    const QStringList written { "setFixtureInfo a", "getFixtureInfo a" };
     QTest::newRow("empty row") << 0 << 1 << QVariant("F-9") << false << false << emptyRow << none << none;
     QTest::newRow("invalid index") << -1 << 1 << QVariant("F-9") << false << false << a << none << none;
     QTest::newRow("row beyond the list") << 9 << 1 << QVariant("F-9") << false << false << a << none << none;
@@ -358,6 +359,8 @@ void FixtureViewModelTest::setData()
 
     QCOMPARE(model_->setData(index, value), result);
 
+    QCOMPARE(rowText(*model_, row == 0 ? 0 : 1), rowAfter);
+    settle();
     QCOMPARE(rowText(*model_, row == 0 ? 0 : 1), rowAfter);
     QCOMPARE(service_->calls(), calls);
     QCOMPARE(caught.texts(), texts);
