@@ -1,14 +1,18 @@
 // Drives the fixture manager dialog with random clicks, keys, selections,
-// context menus and answers to its boxes, on a demo user folder, and checks
-// every 25 actions that the database still loads and that no fixture's stored
-// fields changed except through an edit of that fixture.
+// context menus and answers to its boxes, on a demo user folder, while
+// fm-second-program changes the same folder at random, and checks every 25
+// actions that the database still loads and that no fixture changed except
+// through an edit of it: what either program changed stays until one of them
+// changes it again, and no deleted element comes back.
 //
 //   fixture-monkey SECONDS SEED FOLDER
 //
-// FOLDER must be missing or empty; it is filled with the demo. Every action is
-// printed with its number, so that a run can be followed and, with the same
-// seed, repeated. Exit code: 0 when every check passed, 1 when a fixture was
-// damaged or the database stopped loading, 2 on wrong arguments.
+// FOLDER must be missing or empty; it is filled with the demo. Every action and
+// every line of the second program is printed, so that a run can be followed;
+// with the same seed the monkey makes the same choices again, the second
+// program's timing aside. Exit code: 0 when every check passed, 1 when a fixture
+// was damaged, the database stopped loading or the second program failed, 2 on
+// wrong arguments.
 
 #include "DemoFolder.h"
 #include "FixtureCommands.h"
@@ -31,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QSet>
 #include <QTabBar>
 #include <QTimer>
@@ -48,8 +53,15 @@ namespace {
 using Fields = QMap<QString, QString>;
 using Fixtures = QHash<QString, Fields>;
 
-// Reads the fixtures from the file itself; empty with a message when it does not parse.
-std::optional<Fixtures> storedFixtures(const QString& path, QString* error)
+// What the file holds: its fixtures, and the ids of all its elements.
+struct Stored
+{
+    Fixtures fixtures;
+    QSet<QString> elements;
+};
+
+// Reads the file itself; empty with a message when it does not parse.
+std::optional<Stored> readStored(const QString& path, QString* error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -57,7 +69,7 @@ std::optional<Fixtures> storedFixtures(const QString& path, QString* error)
         return std::nullopt;
     }
     QXmlStreamReader xml(&file);
-    Fixtures fixtures;
+    Stored stored;
     Fields fields;
     int depth = 0;
     while (!xml.atEnd()) {
@@ -70,9 +82,12 @@ std::optional<Fixtures> storedFixtures(const QString& path, QString* error)
             if (depth == 2)
                 fields.clear();
         } else if (xml.isEndElement()) {
-            if (depth == 2 && xml.name() == QLatin1String("Element")
-                && fields.value(QStringLiteral("type")) == QLatin1String("fixture"))
-                fixtures.insert(fields.value(QStringLiteral("id")), fields);
+            if (depth == 2 && xml.name() == QLatin1String("Element")) {
+                const QString id = fields.value(QStringLiteral("id"));
+                stored.elements.insert(id);
+                if (fields.value(QStringLiteral("type")) == QLatin1String("fixture"))
+                    stored.fixtures.insert(id, fields);
+            }
             --depth;
         }
     }
@@ -80,11 +95,19 @@ std::optional<Fixtures> storedFixtures(const QString& path, QString* error)
         *error = xml.errorString();
         return std::nullopt;
     }
-    return fixtures;
+    return stored;
+}
+
+QHash<QString, QString> idsByName(const Fixtures& fixtures)
+{
+    QHash<QString, QString> ids;
+    for (auto it = fixtures.cbegin(); it != fixtures.cend(); ++it)
+        ids.insert(it.value().value(QStringLiteral("name")), it.key());
+    return ids;
 }
 
 // The fields that an edit of each kind may change.
-enum Edit { StatusEdit, ImageEdit, CalibrationEdit, Deletion };
+enum Edit { StatusEdit, ImageEdit, CalibrationEdit, Deletion, Definition };
 
 QSet<QString> fieldsOf(Edit edit)
 {
@@ -96,10 +119,42 @@ QSet<QString> fieldsOf(Edit edit)
     case CalibrationEdit:
         return { "calibrationstatus", "calibrationdate", "expirationdate", "x", "y", "z", "yaw", "pitch", "roll" };
     case Deletion:
+    case Definition:
         break;
     }
     return {};
 }
+
+// The fields that both programs change, whose values the monkey follows.
+const QStringList followedFields = { QStringLiteral("status"), QStringLiteral("image") };
+
+// What holds of a fixture from when the monkey learned it until a later fact: a change
+// that the second program reported done, or what the file held right after an edit by the
+// dialog. A definition by the dialog names no fixture: after it, any name may appear.
+struct Fact
+{
+    enum Kind { Value, Defined, Deleted, DialogDefinition };
+    Kind kind;
+    QString name;
+    QString field;
+    QString value;
+    bool bySecondProgram;
+    // When it was learned, for the log.
+    QString source;
+};
+
+// What the fixture of one name must be at a check.
+struct Expectation
+{
+    bool present = false;
+    // The id it has; once deleted, the id that must not come back.
+    QString id;
+    // Each followed field's value, and when it was learned.
+    QHash<QString, QPair<QString, QString>> values;
+    QString source;
+    // The dialog defined a fixture since this one was gone.
+    bool mayAppear = false;
+};
 
 class Monkey : public QObject
 {
@@ -111,22 +166,30 @@ public:
         , database_(std::move(database))
     {
         QString error;
-        const std::optional<Fixtures> fixtures = storedFixtures(database_, &error);
-        if (!fixtures)
+        const std::optional<Stored> stored = readStored(database_, &error);
+        if (!stored)
             qFatal("monkey: the demo database does not load: %s", qPrintable(error));
-        stored_ = *fixtures;
+        stored_ = stored->fixtures;
+        elements_ = stored->elements;
         connect(&timer_, &QTimer::timeout, this, &Monkey::step);
+        second_.setProcessChannelMode(QProcess::MergedChannels);
+        connect(&second_, &QProcess::readyReadStandardOutput, this, &Monkey::readSecondProgram);
     }
 
     void start()
     {
-        std::printf("monkey: seed %u, %lld seconds, %d fixtures\n", seed_, seconds_, int(stored_.size()));
+        const unsigned secondSeed = seed_ ^ 0x5eed5eedu;
+        std::printf("monkey: seed %u, %lld seconds, %d fixtures, second program with seed %u\n", seed_, seconds_,
+                    int(stored_.size()), secondSeed);
+        second_.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fm-second-program")),
+                      { quintel::user::userFolder(), QStringLiteral("random"), QString::number(secondSeed),
+                        QString::number(seconds_) });
+        if (!second_.waitForStarted())
+            qFatal("monkey: fm-second-program does not start: %s", qPrintable(second_.errorString()));
         clock_.start();
         openDialog();
         timer_.start(0);
     }
-
-    int damaged() const { return damaged_; }
 
 private:
     int below(int count) { return count <= 0 ? 0 : std::uniform_int_distribution<int>(0, count - 1)(random_); }
@@ -173,11 +236,83 @@ private:
             return;
         }
         timer_.stop();
+        stopSecondProgram();
         check();
         dialog_.reset();
-        std::printf("monkey: seed %u: %d actions, %d checks, %d damaged fixtures\n", seed_, actions_, checks_,
-                    damaged_);
-        QCoreApplication::exit(damaged_ > 0 ? 1 : 0);
+        std::printf("monkey: seed %u: %d actions, %d checks, %d damaged fixtures, %d changes by the second program\n",
+                    seed_, actions_, checks_, damaged_, secondChanges_);
+        QCoreApplication::exit(damaged_ > 0 || secondFailed_ ? 1 : 0);
+    }
+
+    // Its time is up a moment after the monkey's: it ends by itself.
+    void stopSecondProgram()
+    {
+        if (!second_.waitForFinished(60000)) {
+            log(QStringLiteral("FAILED: the second program does not end; it is killed"));
+            second_.kill();
+            second_.waitForFinished();
+            secondFailed_ = true;
+        }
+        readSecondProgram();
+        if (second_.exitStatus() != QProcess::NormalExit || second_.exitCode() != 0) {
+            log(QStringLiteral("FAILED: the second program ended with status %1%2")
+                    .arg(second_.exitCode())
+                    .arg(second_.exitStatus() == QProcess::CrashExit ? QStringLiteral(" (crashed)") : QString()));
+            secondFailed_ = true;
+        }
+    }
+
+    void readSecondProgram()
+    {
+        while (second_.canReadLine()) {
+            QString line = QString::fromUtf8(second_.readLine());
+            line.chop(1);
+            ++secondLines_;
+            std::printf("%6d second %d: %s\n", actions_, secondLines_, qPrintable(line));
+            std::fflush(stdout);
+            learnFromSecondProgram(line);
+        }
+    }
+
+    // Takes in what the second program has written so far.
+    void drainSecondProgram()
+    {
+        while (second_.state() == QProcess::Running && second_.waitForReadyRead(0)) {}
+        readSecondProgram();
+    }
+
+    // Having printed a line, the second program pauses: the file then holds what it reported
+    // and nothing it has not reported yet. False when no line came.
+    bool awaitSecondProgram()
+    {
+        const int lines = secondLines_;
+        QElapsedTimer waited;
+        waited.start();
+        while (secondLines_ == lines && second_.state() == QProcess::Running && waited.elapsed() < 10000)
+            second_.waitForReadyRead(static_cast<int>(10000 - waited.elapsed()));
+        drainSecondProgram();
+        return secondLines_ > lines;
+    }
+
+    // "done status NAME VALUE", "done picture NAME PATH", "done define NAME", "done delete NAME";
+    // the others change no fixture.
+    void learnFromSecondProgram(const QString& line)
+    {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.value(0) != QLatin1String("done") || words.size() < 3)
+            return;
+        ++secondChanges_;
+        const QString what = words.at(1);
+        const QString source = QStringLiteral("line %1 of the second program").arg(secondLines_);
+        if ((what == QLatin1String("status") || what == QLatin1String("picture")) && words.size() > 3) {
+            const QString field = what == QLatin1String("status") ? QStringLiteral("status") : QStringLiteral("image");
+            facts_.append({ Fact::Value, words.mid(2, words.size() - 3).join(QLatin1Char(' ')), field, words.last(),
+                            true, source });
+        } else if (what == QLatin1String("define")) {
+            facts_.append({ Fact::Defined, words.mid(2).join(QLatin1Char(' ')), {}, {}, true, source });
+        } else if (what == QLatin1String("delete")) {
+            facts_.append({ Fact::Deleted, words.mid(2).join(QLatin1Char(' ')), {}, {}, true, source });
+        }
     }
 
     QWidget* topWindow() const
@@ -217,26 +352,23 @@ private:
     // The fixtures that the dialog's lists show as current: an edit applies to one of them.
     QStringList currentFixtures() const
     {
-        QStringList ids;
+        QStringList names;
         for (const char* name : { "listViewAvailableFixtures", "listViewAvailableFixtures2" }) {
             const auto* view = dialog_->findChild<QAbstractItemView*>(QLatin1String(name));
             const QString fixture = view ? view->currentIndex().data().toString() : QString();
-            for (auto it = stored_.cbegin(); it != stored_.cend(); ++it) {
-                if (!fixture.isEmpty() && it.value().value(QStringLiteral("name")) == fixture)
-                    ids << it.key();
-            }
+            if (!fixture.isEmpty() && !names.contains(fixture))
+                names << fixture;
         }
-        return ids;
+        return names;
     }
 
+    // A definition applies to no fixture of the lists: it is pinned without a name.
     void allow(Edit edit)
     {
-        static const char* const kinds[] = { "status", "image", "calibration", "deletion" };
-        QStringList names;
-        for (const QString& id : currentFixtures()) {
-            pinned_.append({ id, edit });
-            names << stored_.value(id).value(QStringLiteral("name"));
-        }
+        static const char* const kinds[] = { "status", "image", "calibration", "deletion", "definition" };
+        const QStringList names = edit == Definition ? QStringList(QString()) : currentFixtures();
+        for (const QString& name : names)
+            pinned_.append({ name, edit });
         log(QStringLiteral("  (%1 allowed for: %2)").arg(QLatin1String(kinds[edit]), names.join(QStringLiteral(", "))));
     }
 
@@ -253,11 +385,13 @@ private:
                 allow(CalibrationEdit);
             else if (name == QLatin1String("pushButtonDeleteFixture"))
                 allow(Deletion);
+            else if (name == QLatin1String("pushButtonAddFixture"))
+                allow(Definition);
         }
     }
 
     // An edit may happen at any time until its action returns (after the boxes
-    // it opened), and stays allowed until the next check after that.
+    // it opened); what the file holds then is what it left.
     void act()
     {
         const int pinned = pinned_.size();
@@ -265,12 +399,54 @@ private:
         perform();
         if (lines_ == lines)
             log(QStringLiteral("nothing to act on"));
-        while (pinned_.size() > pinned) {
-            const auto [id, edit] = pinned_.takeLast();
-            allowed_[id].insert(edit);
-            if (edit == CalibrationEdit)
-                calibrating_.insert(id);
+        QList<QPair<QString, Edit>> ended;
+        while (pinned_.size() > pinned)
+            ended << pinned_.takeLast();
+        if (!ended.isEmpty())
+            learnAfterEdits(ended);
+    }
+
+    // What the file holds right after edits of the dialog is what they left. A calibration runs
+    // on after its action: it may change the fixture until a check sees it did.
+    void learnAfterEdits(const QList<QPair<QString, Edit>>& edits)
+    {
+        drainSecondProgram();
+        QString error;
+        const std::optional<Stored> now = readStored(database_, &error);
+        if (!now)
+            return;
+        const QHash<QString, QString> ids = idsByName(now->fixtures);
+        const QString source = QStringLiteral("action %1").arg(actions_);
+        QStringList learned;
+        for (const auto& [name, edit] : edits) {
+            const QString id = ids.value(name);
+            switch (edit) {
+            case StatusEdit:
+            case ImageEdit:
+                for (const QString& field : fieldsOf(edit)) {
+                    if (id.isEmpty())
+                        continue;
+                    const QString value = now->fixtures.value(id).value(field);
+                    facts_.append({ Fact::Value, name, field, value, false, source });
+                    learned << QStringLiteral("\"%1\" %2 \"%3\"").arg(name, field, value);
+                }
+                break;
+            case Deletion:
+                if (id.isEmpty()) {
+                    facts_.append({ Fact::Deleted, name, {}, {}, false, source });
+                    learned << QStringLiteral("\"%1\" gone").arg(name);
+                }
+                break;
+            case Definition:
+                facts_.append({ Fact::DialogDefinition, {}, {}, {}, false, source });
+                break;
+            case CalibrationEdit:
+                calibrating_.insert(name);
+                break;
+            }
         }
+        if (!learned.isEmpty())
+            log(QStringLiteral("  (stored after it: %1)").arg(learned.join(QStringLiteral(", "))));
     }
 
     void perform()
@@ -464,65 +640,195 @@ private:
         QMetaObject::invokeMethod(files, "accept");
     }
 
+    // The file, and whether the library reads as many fixtures from it; empty with a message when either fails.
+    std::optional<Stored> load(QString* error) const
+    {
+        std::optional<Stored> now = readStored(database_, error);
+        if (!now)
+            return now;
+        try {
+            const std::shared_ptr<CXmlDB> db = CCncDB::create();
+            if (static_cast<int>(xmldb::getElements(db, "fixture").size()) == now->fixtures.size())
+                return now;
+            *error = QStringLiteral("the library and the file disagree on the fixtures");
+        } catch (const std::exception& e) {
+            *error = QString::fromUtf8(e.what());
+        }
+        return std::nullopt;
+    }
+
+    bool editing(const QString& name, Edit edit) const
+    {
+        for (const auto& [pinnedName, pinnedEdit] : pinned_) {
+            if (pinnedName == name && pinnedEdit == edit)
+                return true;
+        }
+        return false;
+    }
+
+    // The fields of the fixture that may change at any moment now.
+    QSet<QString> changing(const QString& name) const
+    {
+        QSet<QString> fields = calibrating_.contains(name) ? fieldsOf(CalibrationEdit) : QSet<QString>();
+        for (const auto& [pinnedName, edit] : pinned_) {
+            if (pinnedName == name)
+                fields += fieldsOf(edit);
+        }
+        return fields;
+    }
+
+    // As the last check found the fixture of this name, changed by every fact learned since.
+    Expectation expectation(const QString& name, const QString& id) const
+    {
+        Expectation expected;
+        expected.present = !id.isEmpty();
+        expected.id = id;
+        expected.source = QStringLiteral("the last check");
+        if (expected.present) {
+            for (const QString& field : followedFields)
+                expected.values.insert(field, { stored_.value(id).value(field), expected.source });
+        }
+        for (const Fact& fact : facts_) {
+            if (fact.kind == Fact::DialogDefinition) {
+                expected.mayAppear = expected.mayAppear || !expected.present;
+                continue;
+            }
+            if (fact.name != name)
+                continue;
+            // The second program changes only a fixture that is there: one gone since is there again
+            // only when the dialog may have defined it anew.
+            const bool anew = fact.kind == Fact::Defined
+                || (fact.kind == Fact::Value && !expected.present && fact.bySecondProgram && expected.mayAppear);
+            if (anew) {
+                expected = Expectation();
+                expected.present = true;
+                expected.source = fact.source;
+            }
+            if (fact.kind == Fact::Deleted) {
+                expected.present = false;
+                expected.values.clear();
+                expected.mayAppear = false;
+                expected.source = fact.source;
+            } else if (fact.kind == Fact::Value && expected.present) {
+                expected.values.insert(fact.field, { fact.value, fact.source });
+            }
+        }
+        return expected;
+    }
+
+    // What differs from what the file should hold, by fixture name.
+    QMap<QString, QStringList> problems(const Fixtures& now) const
+    {
+        QMap<QString, QStringList> found;
+        const QHash<QString, QString> before = idsByName(stored_);
+        QHash<QString, QString> after;
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const QString name = it.value().value(QStringLiteral("name"));
+            if (after.contains(name))
+                found[name] << QStringLiteral("is the name of two fixtures");
+            after.insert(name, it.key());
+        }
+        QSet<QString> names(before.keyBegin(), before.keyEnd());
+        names += QSet<QString>(after.keyBegin(), after.keyEnd());
+        for (const Fact& fact : facts_)
+            names.insert(fact.name);
+        names.remove(QString());
+        for (const QString& name : qAsConst(names)) {
+            if (editing(name, Deletion))
+                continue;
+            const Expectation expected = expectation(name, before.value(name));
+            const QString id = after.value(name);
+            if (expected.present && id.isEmpty()) {
+                found[name] << QStringLiteral("is gone, but is there as of %1").arg(expected.source);
+                continue;
+            }
+            if (!expected.present && !id.isEmpty()) {
+                if (!(expected.mayAppear || editing(QString(), Definition)) || id == expected.id)
+                    found[name] << QStringLiteral("is there, but is gone as of %1").arg(expected.source);
+                continue;
+            }
+            if (id.isEmpty())
+                continue;
+            if (!expected.id.isEmpty() && id != expected.id)
+                found[name] << QStringLiteral("has the id %1, but %2 as of %3").arg(id, expected.id, expected.source);
+            const QSet<QString> mayChange = changing(name);
+            for (auto value = expected.values.cbegin(); value != expected.values.cend(); ++value) {
+                const QString stored = now.value(id).value(value.key());
+                if (stored != value.value().first && !mayChange.contains(value.key()))
+                    found[name] << QStringLiteral("field %1 is \"%2\", but \"%3\" as of %4")
+                                       .arg(value.key(), stored, value.value().first, value.value().second);
+            }
+        }
+        // The fields that only the dialog changes.
+        for (auto it = stored_.cbegin(); it != stored_.cend(); ++it) {
+            const auto changed = now.constFind(it.key());
+            if (changed == now.cend())
+                continue;
+            const QString name = it.value().value(QStringLiteral("name"));
+            const QSet<QString> mayChange = changing(name);
+            QSet<QString> fields = QSet<QString>(it.value().keyBegin(), it.value().keyEnd());
+            fields += QSet<QString>(changed->keyBegin(), changed->keyEnd());
+            for (const QString& field : qAsConst(fields)) {
+                const QString before = it.value().value(field);
+                const QString after = changed->value(field);
+                if (before != after && !mayChange.contains(field) && !followedFields.contains(field))
+                    found[name] << QStringLiteral("field %1: \"%2\" became \"%3\"").arg(field, before, after);
+            }
+        }
+        return found;
+    }
+
+    // A difference that the second program's lines have not told yet, or a commit it has not
+    // reported yet, is gone once its next line came; what is left is damage. Every fact learned
+    // before the file was read is in what it read.
     void check()
     {
         ++checks_;
+        drainSecondProgram();
         QString error;
-        std::optional<Fixtures> now = storedFixtures(database_, &error);
-        if (now) {
-            try {
-                const std::shared_ptr<CXmlDB> db = CCncDB::create();
-                if (static_cast<int>(xmldb::getElements(db, "fixture").size()) != now->size())
-                    error = QStringLiteral("the library and the file disagree on the fixtures");
-            } catch (const std::exception& e) {
-                error = QString::fromUtf8(e.what());
-            }
+        std::optional<Stored> now;
+        QMap<QString, QStringList> found;
+        for (int attempt = 1;; ++attempt) {
+            now = load(&error);
+            if (now)
+                found = problems(now->fixtures);
+            if ((now && found.isEmpty()) || attempt == 3)
+                break;
+            const QString difference = now
+                ? QStringLiteral("\"%1\" differ").arg(found.keys().join(QStringLiteral("\", \"")))
+                : QStringLiteral("the database does not load: %1").arg(error);
+            log(QStringLiteral("  (%1; waiting for the second program's next line)").arg(difference));
+            if (!awaitSecondProgram())
+                break;
         }
-        if (!now || !error.isEmpty()) {
+        if (!now) {
             log(QStringLiteral("DAMAGED: the database does not load: %1").arg(error));
             ++damaged_;
             return;
         }
-        for (auto it = stored_.cbegin(); it != stored_.cend(); ++it) {
-            QSet<Edit> edits = allowed_.value(it.key());
-            for (const auto& [id, edit] : qAsConst(pinned_)) {
-                if (id == it.key())
-                    edits.insert(edit);
-            }
-            if (calibrating_.contains(it.key()))
-                edits.insert(CalibrationEdit);
-            const QString name = it.value().value(QStringLiteral("name"));
-            const auto found = now->constFind(it.key());
-            if (found == now->cend()) {
-                if (!edits.contains(Deletion)) {
-                    log(QStringLiteral("DAMAGED: fixture \"%1\" vanished").arg(name));
-                    ++damaged_;
-                }
-                continue;
-            }
-            QSet<QString> mayChange;
-            for (Edit edit : edits)
-                mayChange += fieldsOf(edit);
-            QSet<QString> fields = QSet<QString>(it.value().keyBegin(), it.value().keyEnd());
-            fields += QSet<QString>(found->keyBegin(), found->keyEnd());
-            bool damaged = false;
-            for (const QString& field : qAsConst(fields)) {
-                const QString before = it.value().value(field);
-                const QString after = found->value(field);
-                if (before != after && fieldsOf(CalibrationEdit).contains(field))
-                    calibrating_.remove(it.key());
-                if (before != after && !mayChange.contains(field)) {
-                    log(QStringLiteral("DAMAGED: fixture \"%1\", field %2: \"%3\" became \"%4\"")
-                            .arg(name, field, before, after));
-                    damaged = true;
-                }
-            }
-            if (damaged)
-                ++damaged_;
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            for (const QString& problem : it.value())
+                log(QStringLiteral("DAMAGED: fixture \"%1\" %2").arg(it.key(), problem));
+            ++damaged_;
         }
-        log(QStringLiteral("check %1: the database loads, %2 fixtures").arg(checks_).arg(now->size()));
-        stored_ = *now;
-        allowed_.clear();
+        // Every element gets a new id: one that was deleted must never come back.
+        gone_ += elements_ - now->elements;
+        for (const QString& id : qAsConst(now->elements)) {
+            if (gone_.contains(id)) {
+                log(QStringLiteral("DAMAGED: the deleted element %1 is back").arg(id));
+                ++damaged_;
+            }
+        }
+        for (auto it = stored_.cbegin(); it != stored_.cend(); ++it) {
+            for (const QString& field : fieldsOf(CalibrationEdit)) {
+                if (it.value().value(field) != now->fixtures.value(it.key()).value(field))
+                    calibrating_.remove(it.value().value(QStringLiteral("name")));
+            }
+        }
+        log(QStringLiteral("check %1: the database loads, %2 fixtures").arg(checks_).arg(now->fixtures.size()));
+        stored_ = now->fixtures;
+        elements_ = now->elements;
+        facts_.clear();
     }
 
     qint64 seconds_;
@@ -532,13 +838,21 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     std::unique_ptr<FixtureManagerDialog> dialog_;
+    // The fixtures and elements as the last check found them.
     Fixtures stored_;
-    QHash<QString, QSet<Edit>> allowed_;
+    QSet<QString> elements_;
+    QSet<QString> gone_;
+    // What either program changed since the last check, in the order the monkey learned it.
+    QList<Fact> facts_;
     // A calibration runs in the background after its action: it may change the
     // fixture until a check sees it did.
     QSet<QString> calibrating_;
     // The edits of the actions still running, innermost last.
     QList<QPair<QString, Edit>> pinned_;
+    QProcess second_;
+    int secondLines_ = 0;
+    int secondChanges_ = 0;
+    bool secondFailed_ = false;
     int actions_ = 0;
     int lines_ = 0;
     int checks_ = 0;
