@@ -471,7 +471,7 @@ private:
             }
             return;
         }
-        switch (below(10)) {
+        switch (below(11)) {
         case 0:
         case 1: {
             const QList<QAbstractButton*> buttons = shown<QAbstractButton>(window);
@@ -500,6 +500,17 @@ private:
                 const int tab = below(bar->count());
                 log(QStringLiteral("tab %1 of %2").arg(tab).arg(describe(bar->parentWidget())));
                 QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+            }
+            break;
+        }
+        case 9: {
+            // Its list opens as a popup, where the next actions choose.
+            const QList<QComboBox*> boxes = shown<QComboBox>(window);
+            if (!boxes.isEmpty()) {
+                QComboBox* box = pick(boxes);
+                log(QStringLiteral("open %1").arg(describe(box)));
+                allowFor(box);
+                QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
             }
             break;
         }
