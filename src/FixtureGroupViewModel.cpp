@@ -403,7 +403,14 @@ void FixtureGroupModel::reloadGroup(const QModelIndex& index)
     if (id.isEmpty())
         return;
     const std::shared_ptr<CXmlDB> db = CCncDB::create();
-    const CXmlDB::Elem::Ptr group = storedElement(db, id);
+    CXmlDB::Elem::Ptr group;
+    try {
+        group = xmldb::getById(db, toUtf8(id));
+    } catch (const CXmlDB::Exception&) {
+        // Deleted by another user or program: the tree read again leaves its row out.
+        refresh();
+        return;
+    }
     QStandardItem scratch;
     XMLModelCreator creator(&scratch, db);
     creator.traverse(group, 1);

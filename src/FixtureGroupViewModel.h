@@ -60,6 +60,8 @@ public:
     QString cycleMessage(const QModelIndex& item, const QModelIndex& target) const;
     // The same for a fixture known by its uuid, as a dragged fixture is.
     bool canAddFixtureToGroup(const QString& uuid, const QModelIndex& target) const;
+    // Reads the group of the top-level row again; a group that another user or program has
+    // deleted leaves the tree with the next refresh.
     void reloadGroup(const QModelIndex& index);
     // The group row takes the texts and members of the row `freshRow` of `freshParent`, built
     // anew.
