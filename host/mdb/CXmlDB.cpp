@@ -15,16 +15,6 @@
 
 using namespace mdb_detail;
 
-// --- CXmlDB::Exception ---------------------------------------------------------------------------
-
-CXmlDB::Exception::Exception(const std::string& text)
-    : EQuintelException(text)
-{}
-
-CXmlDB::Conflict::Conflict(const std::string& text)
-    : Exception(text)
-{}
-
 // --- CXmlDB::Elem ------------------------------------------------------------------------------------
 
 CXmlDB::Elem::Elem(const ElemKey&, std::shared_ptr<const Record> record, std::weak_ptr<Session> session,

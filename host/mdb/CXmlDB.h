@@ -5,38 +5,9 @@
 // transactions per handle, crash-safe saving and a real XQuery 1.0 engine (QtXmlPatterns).
 //
 // Headers: CXmlDB.h (handle, element base, exception), CCncDB.h (element kinds, CCncDB::create,
-// database path), xmldb.h (the xmldb:: functions and the element-type casts).
-//
-// ---------------------------------------------------------------------------------------------
-// Document schema (namespace "urn:quintel:machine-database", prefix "mdb"; see MDB_NAMESPACE):
-//
-//   <mdb:Database xmlns:mdb="urn:quintel:machine-database" mdb:version="1"
-//                 mdb:revision="42" mdb:nonce="9f86d081884c7d65">
-//     (mdb:revision: the commit's number, one more than the document's before it, 0 for a
-//     document without one; mdb:nonce: 16 random hexadecimal digits of the commit. Both are
-//     written by every commit; a document without them (of an earlier version or another
-//     writer) is read as well.)
-//     <mdb:CurrentFixture>uuid of the loaded fixture</mdb:CurrentFixture>   (absent: none loaded)
-//     <mdb:Element>                                  one per element, in document order
-//       <mdb:id>{uuid}</mdb:id>                      always present, unique
-//       <mdb:type>fixture|group|media|element</mdb:type>  always present
-//       <mdb:name>…</mdb:name>                       always present (may be empty)
-//       <mdb:identno>…</mdb:identno>                 always present (may be empty)
-//       fixture only:  <mdb:serialno> (factory ID), <mdb:status> (active|inactive|broken|…),
-//                      <mdb:calibrationstatus> (0 not calibrated, 1 calibrated, 2 expired),
-//                      <mdb:calibrationdate>, <mdb:expirationdate> (yyyy-MM-dd or empty),
-//                      <mdb:x>, <mdb:y>, <mdb:z>, <mdb:yaw>, <mdb:pitch>, <mdb:roll> (xs:double
-//                      text, shortest exact form), <mdb:image> (image path, may be empty)
-//       group only:    <mdb:grouptype>fixture</mdb:grouptype> and, in member order,
-//                      <mdb:Member><mdb:key>id|identno|name|xquery</mdb:key>
-//                                  <mdb:value>…</mdb:value></mdb:Member>
-//       any element:   further simple <mdb:xyz>text</mdb:xyz> fields are kept as they are
-//     </mdb:Element>
-//   </mdb:Database>
-//
-// Every field is an element with text content, so that values keep their exact text
-// (whitespace, quotes, apostrophes, '<', '&', non-ASCII letters and carriage returns, which are
-// written as "&#13;"). All std::string values of this API are UTF-8.
+// database path), xmldb.h (the xmldb:: functions and the element-type casts), MdbTypes.h (the
+// document schema, the exceptions and the member type underneath them). README.md shows the
+// library's layers. All std::string values of this API are UTF-8.
 //
 // ---------------------------------------------------------------------------------------------
 // Handles and transactions:
@@ -81,8 +52,8 @@
 //    They may be used on any thread; handles may be used from several threads.
 // ---------------------------------------------------------------------------------------------
 
-#include "EQuintelException.h"
 #include "MdbGlobal.h"
+#include "MdbTypes.h"
 
 #include <QString>
 
@@ -91,7 +62,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace mdb_detail {
@@ -101,22 +71,13 @@ struct Access;
 class ElemKey; // only the library can make one
 } // namespace mdb_detail
 
-// The XML namespace of the database's elements ("mdb" prefix in queries).
-#define MDB_NAMESPACE "urn:quintel:machine-database"
-
 class QUINTELMDB_EXPORT CXmlDB
 {
 public:
     // The library's exception: what() gives "Quintel Exception - " + text.
-    struct QUINTELMDB_EXPORT Exception : EQuintelException
-    {
-        explicit Exception(const std::string& text);
-    };
+    using Exception = mdb::Exception;
     // commit() found that another handle or process changed what this handle's writes touch.
-    struct QUINTELMDB_EXPORT Conflict : Exception
-    {
-        explicit Conflict(const std::string& text);
-    };
+    using Conflict = mdb::Conflict;
 
     // A database element. Kinds (CCncDB_Elem::element, fixture, group, media; CCncDB.h) are told
     // apart by getTypeId() == Kind::sTypeID() and narrowed by a dynamic cast or xmldb::elem_cast.
@@ -155,8 +116,8 @@ public:
     };
 
     using ElemList = std::vector<Elem::Ptr>;
-    using Member = std::pair<std::string, std::string>; // (key, value)
-    using MemberList = std::vector<Member>;
+    using Member = mdb::Member; // (key, value)
+    using MemberList = mdb::MemberList;
 
     // Options of query() (bit flags).
     enum QueryOption {

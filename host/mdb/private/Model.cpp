@@ -301,10 +301,10 @@ void checkText(const std::string& text, const char* what)
     case 0:
         return;
     case 1:
-        throw CXmlDB::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
+        throw mdb::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
     default:
-        throw CXmlDB::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
-                                + std::to_string(bad) + ").");
+        throw mdb::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
+                             + std::to_string(bad) + ").");
     }
 }
 
@@ -314,7 +314,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& text)
 {
-    throw CXmlDB::Exception(text);
+    throw mdb::Exception(text);
 }
 
 const Record& target(Snapshot& snap, const std::string& id, bool strict, bool& found)
@@ -351,7 +351,7 @@ void checkIndex(const Record& g, int index, const char* what)
              + "' with " + std::to_string(g.members.size()) + " members.");
 }
 
-int findMember(const Record& g, const CXmlDB::Member& m, int hint)
+int findMember(const Record& g, const mdb::Member& m, int hint)
 {
     if (hint >= 0 && hint < static_cast<int>(g.members.size()) && g.members[hint] == m)
         return hint;
@@ -368,7 +368,7 @@ void checkFixtureNameFree(const Snapshot& snap, const std::string& name, const s
         if (it->second->isFixture() && it->second->id != exceptId) {
             if (strict)
                 fail("A fixture named '" + name + "' already exists.");
-            throw CXmlDB::Conflict("A fixture named '" + name + "' was added by another process; nothing was saved.");
+            throw mdb::Conflict("A fixture named '" + name + "' was added by another process; nothing was saved.");
         }
     }
 }
@@ -389,7 +389,7 @@ void removeReferences(Snapshot& snap, const std::string& id)
             continue;
         auto copy = std::make_shared<Record>(*r);
         copy->members.erase(std::remove_if(copy->members.begin(), copy->members.end(),
-                                           [&](const CXmlDB::Member& m) { return m.first == "id" && m.second == id; }),
+                                           [&](const mdb::Member& m) { return m.first == "id" && m.second == id; }),
                             copy->members.end());
         changed.push_back(copy);
     }
@@ -449,8 +449,8 @@ bool sameRecord(const Record& a, const Record& b)
 [[noreturn]] void conflict(const Record& changed)
 {
     const char* kind = changed.isFixture() ? "fixture" : changed.isGroup() ? "group" : "element";
-    throw CXmlDB::Conflict(std::string("The ") + kind + " '" + changed.name
-                           + "' was changed by another process; nothing was saved.");
+    throw mdb::Conflict(std::string("The ") + kind + " '" + changed.name
+                        + "' was changed by another process; nothing was saved.");
 }
 
 // The element as the handle saw it, and as it is now (null when deleted meanwhile); false when
@@ -468,7 +468,7 @@ bool bothStates(const Snapshot& base, const Snapshot& latest, const std::string&
 }
 
 // A member naming an element that was deleted meanwhile would dangle.
-void checkReferenced(const Snapshot& base, const Snapshot& latest, const CXmlDB::Member& member)
+void checkReferenced(const Snapshot& base, const Snapshot& latest, const mdb::Member& member)
 {
     const Record *before = nullptr, *now = nullptr;
     if (member.first == "id" && bothStates(base, latest, member.second, before, now) && !now)
@@ -505,7 +505,7 @@ void checkConflict(const Snapshot& base, const Snapshot& latest, const Op& op)
         return;
     case Op::SetCurrent:
         if (base.currentFixture != latest.currentFixture)
-            throw CXmlDB::Conflict("The loaded fixture was changed by another process; nothing was saved.");
+            throw mdb::Conflict("The loaded fixture was changed by another process; nothing was saved.");
         if (!op.id.empty() && bothStates(base, latest, op.id, before, now) && !now)
             conflict(*before);
         return;

@@ -3,7 +3,7 @@
 // In-memory model of the machine database: immutable records, snapshots with indexes, and the
 // logical write operations that a handle logs so that they can be re-applied on a newer state.
 
-#include "CXmlDB.h"
+#include "MdbTypes.h"
 
 #include <QByteArray>
 
@@ -52,7 +52,7 @@ struct Record
     double x = 0, y = 0, z = 0, yaw = 0, pitch = 0, roll = 0;
     // group
     std::string groupType;
-    std::vector<CXmlDB::Member> members;
+    std::vector<mdb::Member> members;
     // further simple fields (local name, text), kept in document order
     std::vector<std::pair<std::string, std::string>> extra;
 
@@ -84,7 +84,7 @@ public:
     std::unordered_multimap<std::string_view, RecPtr> byName;
     std::unordered_multimap<std::string_view, RecPtr> byIdentNo;
     std::string currentFixture; // id of the loaded fixture or empty
-    // The revision of the document (CXmlDB.h): the commit's number and the text that makes the
+    // The revision of the document (MdbTypes.h): the commit's number and the text that makes the
     // commit unique; 0 and empty for a document that carries none.
     std::uint64_t revision = 0;
     std::string nonce;
@@ -131,24 +131,24 @@ struct Op
     std::string id;         // target element (SetCurrent: the fixture id or empty)
     RecPtr rec;             // Insert: the new record; UpdateFields: holds the new values
     std::uint32_t mask = 0; // UpdateFields: which values
-    CXmlDB::Member a, b;    // members concerned (the expected ones for index-based ops)
+    mdb::Member a, b;       // members concerned (the expected ones for index-based ops)
     int i = 0, j = 0;       // indexes
 };
 
-// Applies an operation. strict (a live write): validates and throws CXmlDB::Exception without
+// Applies an operation. strict (a live write): validates and throws mdb::Exception without
 // changing anything. Otherwise (replay on a newer state that checkConflict accepted): operations
 // whose target has gone are skipped, index-based member operations find their member by value;
-// a fixture name that became taken throws CXmlDB::Conflict.
+// a fixture name that became taken throws mdb::Conflict.
 void apply(Snapshot& snap, const Op& op, bool strict);
 
-// First committer wins: throws CXmlDB::Conflict when `latest` (the newest committed state)
+// First committer wins: throws mdb::Conflict when `latest` (the newest committed state)
 // differs from `base` (the state the handle wrote on) in what the operation touches: the fields it
 // writes, the member list of its group, the element it deletes or refers to, the loaded fixture.
 // Elements that the handle created itself are not in `base` and never conflict.
 void checkConflict(const Snapshot& base, const Snapshot& latest, const Op& op);
 
 // Text checks: valid UTF-8 made of characters that XML 1.0 can carry. checkText throws
-// CXmlDB::Exception naming `what`.
+// mdb::Exception naming `what`.
 bool isXmlText(const std::string& text);
 void checkText(const std::string& text, const char* what);
 

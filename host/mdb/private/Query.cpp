@@ -1,6 +1,6 @@
 #include "Query.h"
 
-#include "CXmlDB.h"
+#include "MdbTypes.h"
 #include "Model.h"
 #include "XmlIO.h"
 
@@ -131,7 +131,7 @@ const char* const kEpilogue = "\n) return local:mdb__id($mdb__result)";
     }
     if (!any)
         text += std::string(": ") + fallback;
-    throw CXmlDB::Exception(text);
+    throw mdb::Exception(text);
 }
 
 } // namespace
@@ -195,7 +195,7 @@ std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& tex
     const std::string prepared = prepareQuery(text, rewritePaths);
     try {
         return doc.evaluate(prepared);
-    } catch (const CXmlDB::Exception&) {
+    } catch (const mdb::Exception&) {
         const std::string asWritten = prepareQuery(text, false);
         if (prepared == asWritten)
             throw;

@@ -63,7 +63,7 @@ public:
     ~QueryDoc();
 
     // The ids of the mdb:Element nodes that the query text returns (a node inside an element
-    // gives the element's id), in the order of the result. Throws CXmlDB::Exception.
+    // gives the element's id), in the order of the result. Throws mdb::Exception.
     std::vector<std::string> evaluate(const std::string& text);
 
 private:
@@ -81,7 +81,7 @@ private:
 
 // Evaluates a user's text as CXmlDB::query does with the engine: the prepared text (see
 // prepareQuery) and, when that fails, the user's own text, so that the error message speaks of
-// what the user wrote. Throws CXmlDB::Exception.
+// what the user wrote. Throws mdb::Exception.
 std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& text, bool rewritePaths);
 
 // Recognises "$qdoc//mdb:Element[ mdb:F='literal' ]" (F: name, identno, id, type; either

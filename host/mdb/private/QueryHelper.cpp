@@ -51,8 +51,7 @@ std::string seconds(qint64 milliseconds)
 
 [[noreturn]] void tooSlow(int limitMs)
 {
-    throw CXmlDB::Exception("The query is too slow: it did not finish within " + seconds(limitMs)
-                            + " and was stopped.");
+    throw mdb::Exception("The query is too slow: it did not finish within " + seconds(limitMs) + " and was stopped.");
 }
 
 // The text of a library exception without the prefix that EQuintelException adds.
@@ -199,10 +198,10 @@ QString findHelper()
         if (candidate.isFile() && candidate.isExecutable())
             return candidate.absoluteFilePath();
     }
-    throw CXmlDB::Exception(std::string("The query cannot be run: its helper program \"") + kHelperName
-                            + "\" was not found next to the machine database library or the application ("
-                            + folders.join(QStringLiteral(", ")).toStdString()
-                            + "); the environment variable QUINTEL_MDB_QUERY_HELPER may name it.");
+    throw mdb::Exception(std::string("The query cannot be run: its helper program \"") + kHelperName
+                         + "\" was not found next to the machine database library or the application ("
+                         + folders.join(QStringLiteral(", ")).toStdString()
+                         + "); the environment variable QUINTEL_MDB_QUERY_HELPER may name it.");
 }
 
 class HelperProcess
@@ -279,8 +278,8 @@ private:
 
     [[noreturn]] static void cannotStart(int error)
     {
-        throw CXmlDB::Exception(std::string("The query cannot be run: its helper program cannot be started: ")
-                                + std::strerror(error));
+        throw mdb::Exception(std::string("The query cannot be run: its helper program cannot be started: ")
+                             + std::strerror(error));
     }
 
     void load(const Snapshot& snap)
@@ -292,8 +291,8 @@ private:
         request.append(*xml);
         QByteArray answer;
         const char kind = exchange(LoadDocument, request, QDeadlineTimer(kLoadTimeLimitMs), answer, [] {
-            throw CXmlDB::Exception("The query failed: the machine database could not be prepared for queries within "
-                                    + seconds(kLoadTimeLimitMs) + ".");
+            throw mdb::Exception("The query failed: the machine database could not be prepared for queries within "
+                                 + seconds(kLoadTimeLimitMs) + ".");
         });
         if (kind != Loaded)
             protocolError();
@@ -322,7 +321,7 @@ private:
             const std::string message(answer.constData(), static_cast<std::size_t>(answer.size()));
             if (answerKind == FailedAndEnded)
                 stop();
-            throw CXmlDB::Exception(message);
+            throw mdb::Exception(message);
         }
         return answerKind;
     }
@@ -341,13 +340,13 @@ private:
             tooSlow(queryTimeLimit());
         const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                     : "exit code " + std::to_string(WEXITSTATUS(status));
-        throw CXmlDB::Exception("The query failed: its helper program ended unexpectedly (" + how + ").");
+        throw mdb::Exception("The query failed: its helper program ended unexpectedly (" + how + ").");
     }
 
     [[noreturn]] void protocolError()
     {
         stop();
-        throw CXmlDB::Exception("The query failed: its helper program gave an answer that cannot be read.");
+        throw mdb::Exception("The query failed: its helper program gave an answer that cannot be read.");
     }
 
     void stop()

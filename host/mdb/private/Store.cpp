@@ -116,8 +116,7 @@ private:
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why)
 {
-    throw CXmlDB::Exception("The machine database \"" + path.toStdString()
-                            + "\" cannot be written: " + why.toStdString());
+    throw mdb::Exception("The machine database \"" + path.toStdString() + "\" cannot be written: " + why.toStdString());
 }
 
 #ifdef Q_OS_UNIX
@@ -303,8 +302,8 @@ private:
 
     [[noreturn]] void failed(const char* how, const QString& why) const
     {
-        throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" cannot be " + how + ": "
-                                + why.toStdString());
+        throw mdb::Exception("The machine database \"" + path_.toStdString() + "\" cannot be " + how + ": "
+                             + why.toStdString());
     }
 
     QString path_;
@@ -510,7 +509,7 @@ void Store::checkWritable(const QString& target) const
     struct ::stat st;
     if (::stat(file.constData(), &st) == 0) {
         if ((st.st_mode & 0222) == 0)
-            throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
+            throw mdb::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
         if (::access(file.constData(), W_OK) != 0)
             cannotWrite(path_, errno);
     }
@@ -519,7 +518,7 @@ void Store::checkWritable(const QString& target) const
 #else
     const QFileInfo info(target);
     if (info.exists() && !info.isWritable())
-        throw CXmlDB::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
+        throw mdb::Exception("The machine database \"" + path_.toStdString() + "\" is read-only.");
 #endif
 }
 
@@ -593,8 +592,7 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
 
     const QString target = targetPath();
     if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        throw CXmlDB::Exception("The folder of the machine database \"" + path_.toStdString()
-                                + "\" cannot be created.");
+        throw mdb::Exception("The folder of the machine database \"" + path_.toStdString() + "\" cannot be created.");
     checkWritable(target);
 
     const QString lockPath = target + QStringLiteral(".lock");
@@ -603,8 +601,8 @@ ConstSnapPtr Store::commit(const SnapPtr& pending, const ConstSnapPtr& base, con
     case InterProcessLock::Locked:
         break;
     case InterProcessLock::Busy:
-        throw CXmlDB::Exception("The machine database \"" + path_.toStdString()
-                                + "\" is locked by another process (lock file \"" + lockPath.toStdString() + "\").");
+        throw mdb::Exception("The machine database \"" + path_.toStdString()
+                             + "\" is locked by another process (lock file \"" + lockPath.toStdString() + "\").");
     case InterProcessLock::Failed:
         cannotWrite(path_, lockFile.errorString());
     }

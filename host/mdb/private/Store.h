@@ -57,7 +57,7 @@ public:
     std::uint64_t outsideChanges() const;
 
     // Re-reads the file if it changed on disk since it was last read or written (or was never
-    // read). Throws CXmlDB::Exception when it cannot be read or parsed. The check reads only the
+    // read). Throws mdb::Exception when it cannot be read or parsed. The check reads only the
     // head of a file that carries a revision.
     void refreshFromDisk();
 

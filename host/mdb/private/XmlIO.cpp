@@ -249,7 +249,7 @@ private:
         if (line < 0)
             msg += QStringLiteral(", column %1").arg(rd_.columnNumber());
         msg += QStringLiteral(": ") + what;
-        throw CXmlDB::Exception(msg.toStdString());
+        throw mdb::Exception(msg.toStdString());
     }
 
     std::string text()
@@ -337,7 +337,7 @@ private:
         int order[SlotCount]; // slots in document order (for fields kept as extra fields)
         int slotsSeen = 0;
         std::vector<std::pair<std::string, std::string>> extra;
-        std::vector<CXmlDB::Member> members;
+        std::vector<mdb::Member> members;
         qint64 memberLine = -1;
         while (rd_.readNextStartElement()) {
             if (rd_.namespaceUri() != kNs)
@@ -427,9 +427,9 @@ private:
         return rec;
     }
 
-    CXmlDB::Member parseMember()
+    mdb::Member parseMember()
     {
-        CXmlDB::Member m;
+        mdb::Member m;
         bool key = false, value = false;
         while (rd_.readNextStartElement()) {
             if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("key") && !key) {

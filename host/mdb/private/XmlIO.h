@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading and writing the database document (schema: CXmlDB.h) with QXmlStreamReader/Writer.
+// Reading and writing the database document (schema: MdbTypes.h) with QXmlStreamReader/Writer.
 
 #include "Model.h"
 
@@ -29,7 +29,7 @@ struct Document
 // earlier snapshot's document when that one was written here.
 std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
 
-// Parses a document. Throws CXmlDB::Exception naming fileName, the line and the column. The
+// Parses a document. Throws mdb::Exception naming fileName, the line and the column. The
 // bytes become the snapshot's document when they hold every field that the model holds (a
 // document of another writer may lack some, which the model has empty).
 SnapPtr parse(const QByteArray& bytes, const QString& fileName);
