@@ -1,6 +1,7 @@
 #include "xmldb.h"
 
 #include "private/Access.h"
+#include "private/Text.h"
 
 #include <cmath>
 

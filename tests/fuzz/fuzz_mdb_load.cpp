@@ -2,7 +2,8 @@
 // CXmlDB::Exception, what loads is written and read back to the very same document, and a writing
 // that copies unchanged elements gives the document written whole.
 
-#include "private/XmlIO.h"
+#include "CXmlDB.h"
+#include "private/Model.h"
 
 #include <cstdint>
 #include <cstdlib>

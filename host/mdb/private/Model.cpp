@@ -1,6 +1,6 @@
-#include "Model.h"
+// The in-memory model: snapshots and their indexes, and the write operations on them.
 
-#include "XmlIO.h"
+#include "Model.h"
 
 #include <QUuid>
 
@@ -8,11 +8,6 @@
 #include <atomic>
 
 namespace mdb_detail {
-
-const std::string kTypeElement = "element";
-const std::string kTypeFixture = "fixture";
-const std::string kTypeGroup = "group";
-const std::string kTypeMedia = "media";
 
 std::uint64_t newGeneration()
 {
@@ -25,55 +20,22 @@ std::string newUuid()
     return QUuid::createUuid().toString().toStdString();
 }
 
-std::string Record::field(const std::string& n) const
-{
-    if (n == "id")
-        return id;
-    if (n == "type")
-        return type;
-    if (n == "name")
-        return name;
-    if (n == "identno")
-        return identno;
-    if (isFixture()) {
-        if (n == "serialno")
-            return serialNo;
-        if (n == "status")
-            return status;
-        if (n == "image")
-            return image;
-        if (n == "calibrationstatus")
-            return std::to_string(calStatus);
-        if (n == "calibrationdate")
-            return calDate;
-        if (n == "expirationdate")
-            return expDate;
-        if (n == "x")
-            return formatDouble(x);
-        if (n == "y")
-            return formatDouble(y);
-        if (n == "z")
-            return formatDouble(z);
-        if (n == "yaw")
-            return formatDouble(yaw);
-        if (n == "pitch")
-            return formatDouble(pitch);
-        if (n == "roll")
-            return formatDouble(roll);
-    }
-    if (isGroup() && n == "grouptype")
-        return groupType;
-    for (const auto& f : extra)
-        if (f.first == n)
-            return f.second;
-    return std::string();
-}
-
 // --- Snapshot ----------------------------------------------------------------------------------
 
 Snapshot::Snapshot()
     : gen(newGeneration())
 {}
+
+Snapshot::Snapshot(Content content)
+    : Content(std::move(content))
+    , gen(newGeneration())
+{
+    byId.reserve(order.size());
+    byName.reserve(order.size());
+    byIdentNo.reserve(order.size());
+    for (const RecPtr& rec : order)
+        index(rec);
+}
 
 std::shared_ptr<Snapshot> Snapshot::clone() const
 {
@@ -87,14 +49,6 @@ std::shared_ptr<Snapshot> Snapshot::clone() const
     s->revision = revision;
     s->nonce = nonce;
     return s;
-}
-
-void Snapshot::reserve(std::size_t n)
-{
-    order.reserve(n);
-    byId.reserve(n);
-    byName.reserve(n);
-    byIdentNo.reserve(n);
 }
 
 const RecPtr* Snapshot::find(const std::string& id) const
@@ -114,12 +68,17 @@ static void eraseFrom(std::unordered_multimap<std::string_view, RecPtr>& map, co
     }
 }
 
+void Snapshot::index(const RecPtr& rec)
+{
+    byName.emplace(std::string_view(rec->name), rec);
+    byIdentNo.emplace(std::string_view(rec->identno), rec);
+    byId.emplace(std::string_view(rec->id), rec);
+}
+
 void Snapshot::append(RecPtr rec)
 {
     order.push_back(rec);
-    byName.emplace(std::string_view(rec->name), rec);
-    byIdentNo.emplace(std::string_view(rec->identno), rec);
-    byId.emplace(std::string_view(rec->id), std::move(rec));
+    index(rec);
 }
 
 static std::vector<RecPtr>::iterator positionOf(std::vector<RecPtr>& order, const Record* rec)
@@ -141,9 +100,7 @@ void Snapshot::replace(const RecPtr& rec)
     eraseFrom(byName, old->name, old.get());
     eraseFrom(byIdentNo, old->identno, old.get());
     byId.erase(idIt);
-    byName.emplace(std::string_view(rec->name), rec);
-    byIdentNo.emplace(std::string_view(rec->identno), rec);
-    byId.emplace(std::string_view(rec->id), rec);
+    index(rec);
 }
 
 void Snapshot::erase(const std::string& id)
@@ -236,76 +193,19 @@ void Snapshot::cacheResult(const std::string& key, std::shared_ptr<const QueryCa
     results_[key] = std::move(entry);
 }
 
-// --- text checks -------------------------------------------------------------------------------
+// --- documents ---------------------------------------------------------------------------------
 
-namespace {
-
-// Where the text stops being valid UTF-8 of XML characters: 0 when it is, else the kind of fault
-// (1 not UTF-8, 2 a character XML cannot carry) with that character's code in `bad`.
-int textFault(const std::string& text, std::uint32_t& bad)
+std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        unsigned c = *p;
-        std::uint32_t cp;
-        int extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else {
-            return 1;
-        }
-        if (end - p <= extra)
-            return 1;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return 1;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        static const std::uint32_t minimum[] = { 0, 0x80, 0x800, 0x10000 };
-        if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return 1;
-        const bool xmlChar = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF)
-            || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (!xmlChar) {
-            bad = cp;
-            return 2;
-        }
-        p += extra + 1;
-    }
-    return 0;
+    return writeDocument(snap, earlier, earlier ? earlier->document().get() : nullptr);
 }
 
-} // namespace
-
-bool isXmlText(const std::string& text)
+SnapPtr parse(const QByteArray& bytes, const QString& fileName)
 {
-    std::uint32_t bad = 0;
-    return textFault(text, bad) == 0;
-}
-
-void checkText(const std::string& text, const char* what)
-{
-    std::uint32_t bad = 0;
-    switch (textFault(text, bad)) {
-    case 0:
-        return;
-    case 1:
-        throw mdb::Exception(std::string("The ") + what + " is not valid UTF-8 text.");
-    default:
-        throw mdb::Exception(std::string("The ") + what + " contains a character that cannot be stored (code "
-                             + std::to_string(bad) + ").");
-    }
+    Reading reading = readDocument(bytes, fileName);
+    auto snap = std::make_shared<Snapshot>(std::move(reading.content));
+    snap->setDocument(std::move(reading.document));
+    return snap;
 }
 
 // --- operations --------------------------------------------------------------------------------

@@ -1,11 +1,14 @@
 #pragma once
 
-// In-memory model of the machine database: immutable records, snapshots with indexes, and the
+// In-memory model of the machine database: snapshots of the records with indexes, and the
 // logical write operations that a handle logs so that they can be re-applied on a newer state.
 
 #include "MdbTypes.h"
+#include "Record.h"
+#include "XmlIO.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -13,15 +16,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace mdb_detail {
-
-extern const std::string kTypeElement; // "element"
-extern const std::string kTypeFixture; // "fixture"
-extern const std::string kTypeGroup;   // "group"
-extern const std::string kTypeMedia;   // "media"
 
 // Bits naming the fields of a fixture (and a group's type) for field-wise updates.
 enum FieldBit : std::uint32_t {
@@ -41,55 +38,27 @@ enum FieldBit : std::uint32_t {
     FRoll = 1u << 13,
 };
 
-// One element. Immutable once shared: a write replaces the record by a changed copy.
-struct Record
-{
-    std::uint64_t seq = 0; // document order key, ascending in every snapshot
-    std::string id, type, name, identno;
-    // fixture
-    std::string serialNo, status, image, calDate, expDate;
-    int calStatus = 0;
-    double x = 0, y = 0, z = 0, yaw = 0, pitch = 0, roll = 0;
-    // group
-    std::string groupType;
-    std::vector<mdb::Member> members;
-    // further simple fields (local name, text), kept in document order
-    std::vector<std::pair<std::string, std::string>> extra;
-
-    bool isFixture() const { return type == kTypeFixture; }
-    bool isGroup() const { return type == kTypeGroup; }
-    std::string field(const std::string& localName) const;
-};
-using RecPtr = std::shared_ptr<const Record>;
-
-struct Document; // XmlIO.h
-
 // The cached result of a query on one snapshot (records in document order).
 using QueryCacheEntry = std::vector<RecPtr>;
 
-// One state of the whole database. Committed snapshots are immutable; a handle's private
-// snapshot is changed in place only while the handle is its sole owner.
-class Snapshot
+// One state of the whole database: a document's content with its indexes. Committed snapshots
+// are immutable; a handle's private snapshot is changed in place only while the handle is its
+// sole owner.
+class Snapshot : public Content
 {
 public:
     Snapshot();
+    explicit Snapshot(Content content);
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
     std::shared_ptr<Snapshot> clone() const; // without caches, same generation
 
-    std::uint64_t gen;         // unique per state (new on every change)
-    std::vector<RecPtr> order; // document order (ascending seq)
+    std::uint64_t gen; // unique per state (new on every change)
     std::unordered_map<std::string_view, RecPtr> byId;
     std::unordered_multimap<std::string_view, RecPtr> byName;
     std::unordered_multimap<std::string_view, RecPtr> byIdentNo;
-    std::string currentFixture; // id of the loaded fixture or empty
-    // The revision of the document (MdbTypes.h): the commit's number and the text that makes the
-    // commit unique; 0 and empty for a document that carries none.
-    std::uint64_t revision = 0;
-    std::string nonce;
 
-    void reserve(std::size_t elements);
     const RecPtr* find(const std::string& id) const;
     std::uint64_t nextSeq() const { return order.empty() ? 1 : order.back()->seq + 1; }
     // Appends a record (its seq must be above all others).
@@ -112,6 +81,8 @@ public:
     void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
 
 private:
+    void index(const RecPtr& rec); // adds the record to the indexes
+
     mutable std::mutex cacheMutex_;
     mutable std::shared_ptr<const Document> document_;
     mutable std::unordered_map<std::string, std::shared_ptr<const QueryCacheEntry>> results_;
@@ -119,6 +90,14 @@ private:
 };
 using SnapPtr = std::shared_ptr<Snapshot>;
 using ConstSnapPtr = std::shared_ptr<const Snapshot>;
+
+// The document of a snapshot. Elements that it shares with `earlier` are copied from the
+// earlier snapshot's document when that one was written here.
+std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
+
+// The snapshot of a document (readDocument). Its document is the bytes read when they hold every
+// field that the records hold.
+SnapPtr parse(const QByteArray& bytes, const QString& fileName);
 
 std::uint64_t newGeneration();
 
@@ -146,11 +125,6 @@ void apply(Snapshot& snap, const Op& op, bool strict);
 // writes, the member list of its group, the element it deletes or refers to, the loaded fixture.
 // Elements that the handle created itself are not in `base` and never conflict.
 void checkConflict(const Snapshot& base, const Snapshot& latest, const Op& op);
-
-// Text checks: valid UTF-8 made of characters that XML 1.0 can carry. checkText throws
-// mdb::Exception naming `what`.
-bool isXmlText(const std::string& text);
-void checkText(const std::string& text, const char* what);
 
 std::string newUuid();
 

@@ -1,8 +1,7 @@
 #include "Query.h"
 
 #include "MdbTypes.h"
-#include "Model.h"
-#include "XmlIO.h"
+#include "Text.h"
 
 #include <QNetworkReply>
 #include <QRegularExpression>

@@ -1,12 +1,17 @@
+// The document format: reading a database document into records and writing records as one.
+
 #include "XmlIO.h"
 
+#include "Text.h"
+
 #include <QBuffer>
-#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace mdb_detail {
 
@@ -45,26 +50,6 @@ void writeText(QXmlStreamWriter& w, const QString& name, const std::string& valu
 }
 
 } // namespace
-
-QString toQString(const std::string& text)
-{
-    static const char bom[] = "\xEF\xBB\xBF";
-    QString out;
-    std::size_t start = 0;
-    while (text.compare(start, 3, bom) == 0) {
-        out += QChar(0xFEFF);
-        start += 3;
-    }
-    out += QString::fromUtf8(text.data() + start, static_cast<int>(text.size() - start));
-    return out;
-}
-
-std::string formatDouble(double value)
-{
-    if (value == 0)
-        return "0"; // also for -0, which the XQuery engine prints as "0" too
-    return QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
-}
 
 namespace {
 
@@ -109,12 +94,13 @@ void writeElement(QXmlStreamWriter& w, const Record& r)
 
 } // namespace
 
-std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier)
+std::shared_ptr<const Document> writeDocument(const Content& content, const Content* earlier,
+                                              const Document* earlierDocument)
 {
     auto doc = std::make_shared<Document>();
     QByteArray& out = doc->bytes;
-    out.reserve(static_cast<int>(snap.order.size()) * 600 + 256);
-    doc->spans.resize(snap.order.size());
+    out.reserve(static_cast<int>(content.order.size()) * 600 + 256);
+    doc->spans.resize(content.order.size());
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QXmlStreamWriter w(&buffer);
@@ -124,20 +110,20 @@ std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* 
     w.writeNamespace(kNs, QStringLiteral("mdb"));
     w.writeStartElement(kNs, QStringLiteral("Database"));
     w.writeAttribute(kNs, QStringLiteral("version"), QStringLiteral("1"));
-    if (snap.revision != 0 || !snap.nonce.empty()) {
-        w.writeAttribute(kNs, QStringLiteral("revision"), QString::number(snap.revision));
-        w.writeAttribute(kNs, QStringLiteral("nonce"), toQString(snap.nonce));
+    if (content.revision != 0 || !content.nonce.empty()) {
+        w.writeAttribute(kNs, QStringLiteral("revision"), QString::number(content.revision));
+        w.writeAttribute(kNs, QStringLiteral("nonce"), toQString(content.nonce));
     }
-    if (!snap.currentFixture.empty())
-        writeText(w, QStringLiteral("CurrentFixture"), snap.currentFixture);
+    if (!content.currentFixture.empty())
+        writeText(w, QStringLiteral("CurrentFixture"), content.currentFixture);
 
     // A commit changes a few elements of thousands: the others are copied from the earlier
     // document, adjacent ones in one piece. An element's text depends on the writer's state
     // before it only for the first element, which may close the root's start tag; from the
     // second on, each follows an element's end, so the writer's state is the same with copied
     // elements as with written ones and the document is the one a whole writing gives.
-    const std::shared_ptr<const Document> before = earlier ? earlier->document() : nullptr;
-    const bool copying = before && before->spans.size() == earlier->order.size();
+    const Document* const before = earlierDocument;
+    const bool copying = earlier && before && before->spans.size() == earlier->order.size();
     std::size_t j = 0;
     int copyFrom = 0, copyLength = 0;
     const auto flushCopy = [&] {
@@ -145,8 +131,8 @@ std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* 
             buffer.write(before->bytes.constData() + copyFrom, copyLength);
         copyLength = 0;
     };
-    for (std::size_t i = 0; i < snap.order.size(); ++i) {
-        const RecPtr& rec = snap.order[i];
+    for (std::size_t i = 0; i < content.order.size(); ++i) {
+        const RecPtr& rec = content.order[i];
         const Document::Span* span = nullptr;
         if (copying && i > 0) {
             const std::vector<RecPtr>& old = earlier->order;
@@ -195,31 +181,34 @@ public:
         , size_(bytes.size())
     {}
 
-    SnapPtr run()
+    Reading run()
     {
-        auto snap = std::make_shared<Snapshot>();
-        snap->reserve(static_cast<std::size_t>(size_ / 500));
+        Reading reading;
+        Content& content = reading.content;
+        const auto expected = static_cast<std::size_t>(size_ / 500);
+        content.order.reserve(expected);
+        ids_.reserve(expected);
         if (!rd_.readNextStartElement())
             error(rd_.hasError() ? rd_.errorString() : QStringLiteral("the document has no root element"));
         if (rd_.namespaceUri() != kNs || rd_.name() != QLatin1String("Database"))
             error(QStringLiteral("the root element is <%1> in namespace \"%2\", not <Database> in namespace \"%3\"")
                       .arg(rd_.qualifiedName().toString(), rd_.namespaceUri().toString(), kNs));
         const QXmlStreamAttributes root = rd_.attributes();
-        snap->revision = root.value(kNs, QLatin1String("revision")).toULongLong(); // 0: none, or not a number
-        snap->nonce = root.value(kNs, QLatin1String("nonce")).toString().toStdString();
+        content.revision = root.value(kNs, QLatin1String("revision")).toULongLong(); // 0: none, or not a number
+        content.nonce = root.value(kNs, QLatin1String("nonce")).toString().toStdString();
         std::uint64_t seq = 0;
         bool haveCurrent = false;
         while (rd_.readNextStartElement()) {
             if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("Element")) {
                 auto rec = parseElement(++seq);
-                if (snap->find(rec->id))
+                if (!ids_.emplace(std::string_view(rec->id), rec.get()).second)
                     error(QStringLiteral("the id %1 is used twice").arg(toQString(rec->id)), lastElementLine_);
-                snap->append(std::move(rec));
+                content.order.push_back(std::move(rec));
             } else if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("CurrentFixture")) {
                 if (haveCurrent)
                     error(QStringLiteral("<CurrentFixture> occurs twice"));
                 haveCurrent = true;
-                snap->currentFixture = text();
+                content.currentFixture = text();
             } else {
                 error(QStringLiteral("unexpected element <%1>").arg(rd_.qualifiedName().toString()));
             }
@@ -228,17 +217,17 @@ public:
             rd_.readNext();
         if (rd_.hasError())
             error(rd_.errorString());
-        if (!snap->currentFixture.empty()) {
-            const RecPtr* r = snap->find(snap->currentFixture);
-            if (!r || !(*r)->isFixture())
-                snap->currentFixture.clear(); // a stale marker means: nothing loaded
+        if (!content.currentFixture.empty()) {
+            const auto r = ids_.find(std::string_view(content.currentFixture));
+            if (r == ids_.end() || !r->second->isFixture())
+                content.currentFixture.clear(); // a stale marker means: nothing loaded
         }
         if (complete_) {
             auto doc = std::make_shared<Document>();
             doc->bytes = bytes_;
-            snap->setDocument(std::move(doc));
+            reading.document = std::move(doc);
         }
-        return snap;
+        return reading;
     }
 
 private:
@@ -457,11 +446,12 @@ private:
     qint64 lastElementLine_ = 0;
     bool complete_ = true;
     qint64 size_ = 0;
+    std::unordered_map<std::string_view, const Record*> ids_; // the elements read so far
 };
 
 } // namespace
 
-SnapPtr parse(const QByteArray& bytes, const QString& fileName)
+Reading readDocument(const QByteArray& bytes, const QString& fileName)
 {
     Parser parser(bytes, fileName);
     return parser.run();

@@ -1,19 +1,32 @@
 #pragma once
 
-// Reading and writing the database document (schema: MdbTypes.h) with QXmlStreamReader/Writer.
+// The document format: the bytes of a database document (schema: MdbTypes.h) read into records
+// and written from them, with QXmlStreamReader/Writer.
 
-#include "Model.h"
+#include "Record.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace mdb_detail {
 
-// A snapshot's document, UTF-8, and where each of the snapshot's elements lies in it.
+// What a document holds.
+struct Content
+{
+    std::vector<RecPtr> order;  // the elements in document order (ascending seq)
+    std::string currentFixture; // id of the loaded fixture or empty
+    // The revision of the document (MdbTypes.h): the commit's number and the text that makes the
+    // commit unique; 0 and empty for a document that carries none.
+    std::uint64_t revision = 0;
+    std::string nonce;
+};
+
+// A document, UTF-8, and where each of its content's elements lies in it.
 struct Document
 {
     struct Span
@@ -22,17 +35,25 @@ struct Document
         int length = 0; // 0: not to be copied into another document
     };
     QByteArray bytes;
-    std::vector<Span> spans; // by position in the snapshot's order; none for a document as read
+    std::vector<Span> spans; // by position in the content's order; none for a document as read
 };
 
-// The document of a snapshot. Elements that it shares with `earlier` are copied from the
-// earlier snapshot's document when that one was written here.
-std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* earlier = nullptr);
+// The document of `content`. Elements that it shares with `earlier` are copied from
+// `earlierDocument`, the document written here of `earlier`.
+std::shared_ptr<const Document> writeDocument(const Content& content, const Content* earlier = nullptr,
+                                              const Document* earlierDocument = nullptr);
 
-// Parses a document. Throws mdb::Exception naming fileName, the line and the column. The
-// bytes become the snapshot's document when they hold every field that the model holds (a
-// document of another writer may lack some, which the model has empty).
-SnapPtr parse(const QByteArray& bytes, const QString& fileName);
+// A document as read: its content and, when the bytes hold every field that the records hold (a
+// document of another writer may lack some, which its records have empty), the bytes as the
+// content's document; else no document.
+struct Reading
+{
+    Content content;
+    std::shared_ptr<const Document> document;
+};
+
+// Reads a document. Throws mdb::Exception naming fileName, the line and the column.
+Reading readDocument(const QByteArray& bytes, const QString& fileName);
 
 // The head of a document: its bytes up to the end of the root element's start tag. Empty when
 // that end is not within `bytes`, or something other than the XML declaration, processing
@@ -42,12 +63,5 @@ QByteArray documentHead(const QByteArray& bytes);
 // Whether a head carries the revision that every commit writes (the revision's number alone
 // can repeat, in a file that was put back from a copy).
 bool headHasRevision(const QByteArray& head);
-
-// Shortest text that reads back as exactly the same double.
-std::string formatDouble(double value);
-
-// UTF-8 text as a QString, character for character: QString::fromUtf8 drops a leading U+FEFF
-// as a byte order mark, which in a value is a letter like any other.
-QString toQString(const std::string& text);
 
 } // namespace mdb_detail
