@@ -1,16 +1,19 @@
+// The handle, its elements and the database factory: the public faces over the store and the
+// queries.
+
 #include "CXmlDB.h"
 
 #include "CCncDB.h"
 #include "private/Access.h"
-#include "private/Query.h"
+#include "private/Model.h"
 #include "private/QueryHelper.h"
-#include "private/XmlIO.h"
+#include "private/RunQuery.h"
+#include "private/Store.h"
 #include "xmldb.h"
 
 #include <QDir>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <unordered_set>
 
 using namespace mdb_detail;
@@ -238,32 +241,6 @@ CXmlDB::ElemList Access::makeAll(const std::vector<RecPtr>& recs, const std::sha
     return out;
 }
 
-std::shared_ptr<const std::vector<RecPtr>> Access::query(const ConstSnapPtr& snap, const std::string& text, int options)
-{
-    std::string field, value;
-    if (!(options & CXmlDB::QueryNoIndex) && parseEqualityQuery(text, field, value))
-        return std::make_shared<const std::vector<RecPtr>>(snap->lookup(field, value));
-
-    // The rewriting (not the index) may change what the engine makes of a text: each text is
-    // cached once per way of running it.
-    const bool rewrite = !(options & CXmlDB::QueryNoRewrite);
-    const std::string cacheKey = (rewrite ? "r" : "n") + text;
-    if (auto cached = snap->cachedResult(cacheKey))
-        return cached;
-
-    const std::vector<std::string> ids = evaluateInHelper(*snap, text, rewrite);
-    auto records = std::make_shared<std::vector<RecPtr>>();
-    std::unordered_set<const Record*> seen;
-    for (const std::string& id : ids) {
-        const RecPtr* r = snap->find(id);
-        if (r && seen.insert(r->get()).second)
-            records->push_back(*r);
-    }
-    std::sort(records->begin(), records->end(), [](const RecPtr& a, const RecPtr& b) { return a->seq < b->seq; });
-    snap->cacheResult(cacheKey, records);
-    return records;
-}
-
 } // namespace mdb_detail
 
 // --- CXmlDB ------------------------------------------------------------------------------------------
@@ -295,7 +272,7 @@ CXmlDB::ElemList CXmlDB::query(const std::string& xquery, int options)
         session_->moveToNewest();
     }
     ConstSnapPtr snap = session_->view();
-    const auto found = Access::query(snap, xquery, options);
+    const auto found = runQuery(*snap, xquery, !(options & QueryNoIndex), !(options & QueryNoRewrite));
     return Access::makeAll(*found, session_, snap->gen);
 }
 
@@ -331,7 +308,7 @@ CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group, const MemberFailur
         } else if (m.first == "identno" || m.first == "name" || m.first == "xquery") {
             std::shared_ptr<const std::vector<RecPtr>> found;
             try {
-                found = Access::query(snap, xmldb::filterQuery(m.first, m.second), QueryDefault);
+                found = runQuery(*snap, xmldb::filterQuery(m.first, m.second), true, true);
             } catch (const Exception& e) {
                 if (!failed)
                     throw;

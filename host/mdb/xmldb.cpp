@@ -1,6 +1,10 @@
+// The xmldb:: functions: reading the handle's view and writing to it as logged operations.
+
 #include "xmldb.h"
 
 #include "private/Access.h"
+#include "private/Model.h"
+#include "private/Store.h"
 #include "private/Text.h"
 
 #include <cmath>

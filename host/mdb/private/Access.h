@@ -1,10 +1,17 @@
 #pragma once
 
-// Internal access to the handle's session and to element records.
+// The seam between the public faces and the library's records and sessions: it makes elements
+// and handles, and reaches a handle's session and an element's record, which CXmlDB keeps
+// private. Only the .cpp files of the public faces (CXmlDB.cpp, xmldb.cpp) include it, so that
+// neither a public header nor a lower layer depends on the faces' insides (tools/check-layers).
 
 #include "CCncDB.h"
-#include "Model.h"
-#include "Store.h"
+#include "Record.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace mdb_detail {
 
@@ -32,9 +39,6 @@ struct Access
     {
         return std::shared_ptr<CXmlDB>(new CXmlDB(std::move(session)));
     }
-    // Runs a query on a given view of a session.
-    static std::shared_ptr<const std::vector<RecPtr>> query(const ConstSnapPtr& snap, const std::string& text,
-                                                            int options);
 };
 
 } // namespace mdb_detail
