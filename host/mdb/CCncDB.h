@@ -1,7 +1,7 @@
 #pragma once
 
 // Element kinds of the machine database and the database factory CCncDB.
-// See CXmlDB.h for the document schema and the transaction rules.
+// See MdbTypes.h for the document schema and CXmlDB.h for the transaction rules.
 
 #include "CXmlDB.h"
 

@@ -1,3 +1,5 @@
+// Writes the demo database: made-up fixtures, groups and filters through the xmldb:: functions.
+
 #include "MdbDemo.h"
 
 #include "xmldb.h"

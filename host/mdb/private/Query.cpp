@@ -1,3 +1,5 @@
+// The confined XQuery engine over one document, and the reading and preparing of query texts.
+
 #include "Query.h"
 
 #include "MdbTypes.h"

@@ -1,3 +1,7 @@
+// The helper process of the queries: the parent's side, which starts it, sends it documents and
+// queries and stops it when a query runs too long, and the helper's own loop; where there is no
+// helper process, the engine runs in this process.
+
 #include "QueryHelper.h"
 
 #include "Query.h"

@@ -1,3 +1,6 @@
+// Storage: the file of a database, read when it changed and written atomically under a lock between
+// processes, and the transaction of each handle on it.
+
 #include "Store.h"
 
 #include "XmlIO.h"
