@@ -2,26 +2,19 @@
 
 #include "Diagnostics.h"
 #include "FixtureViewModel.h"
-#include "PoolTask.h"
 #include "ResourceIcon.h"
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
-#include <QElapsedTimer>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSignalBlocker>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
-#include <utility>
 
 namespace {
-
-// A slice of a load puts groups into the tree for this long, so that the GUI
-// stays fluid while a large tree fills in.
-constexpr qint64 sliceNanoseconds = 8'000'000;
 
 std::string toLocal8Bit(const QString& text)
 {
@@ -95,13 +88,20 @@ QString cycleMessageFor(const QString& candidateId, const QString& groupId,
 FixtureGroupModel::FixtureGroupModel(FixtureViewModel* fixtureModel, QObject* parent)
     : QStandardItemModel(parent)
     , fixtureModel_(fixtureModel)
+    , treeWatcher_(this)
+    , loader_(this)
 {
     qRegisterMetaType<QList<QPersistentModelIndex>>();
-    trackTreeChanges();
-    connect(&loadWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
-            &FixtureGroupModel::onGroupsRead);
-    connect(&refreshWatcher_, &QFutureWatcher<std::shared_ptr<QStandardItem>>::finished, this,
-            &FixtureGroupModel::onRefreshRead);
+    connect(&treeWatcher_, &FixtureGroupTreeWatcher::treeChanged, this, &FixtureGroupModel::treeChanged);
+    connect(&loader_, &FixtureGroupLoader::finished, this, [this] {
+        setHeaders();
+        emitGroupsChanged();
+        finishLoad();
+    });
+    connect(&loader_, &FixtureGroupLoader::failed, this, [this](const std::exception& exception) {
+        emit loadFailed(exception);
+        emit loaded();
+    });
 }
 
 void FixtureGroupModel::readData()
@@ -110,15 +110,14 @@ void FixtureGroupModel::readData()
     try {
         const std::shared_ptr<CXmlDB> db = CCncDB::create();
         const CXmlDB::ElemList groups = xmldb::getGroups(db, "", "fixture");
-        const bool tookOver = std::exchange(loading_, false);
-        arriving_.reset();
+        const bool tookOver = loader_.dropLoad();
         {
             // The new tree is built into the items of the old one, as one
             // reset rather than row by row.
             beginResetModel();
             const auto endReset = qScopeGuard([this] { endResetModel(); });
             const QSignalBlocker quiet(this);
-            rowsByIdStale_ = true;
+            treeWatcher_.markRowsStale();
             XMLModelCreator creator(invisibleRootItem(), db, XMLModelCreator::ReuseRows);
             creator.traverseAll(groups, 2);
             creator.removeRowsLeftOver();
@@ -136,18 +135,7 @@ void FixtureGroupModel::readData()
 void FixtureGroupModel::load()
 {
     asked_ = true;
-    loading_ = true;
-    arriving_.reset();
-    loadWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));
-}
-
-std::shared_ptr<QStandardItem> FixtureGroupModel::readGroups()
-{
-    const std::shared_ptr<CXmlDB> db = CCncDB::create();
-    auto root = std::make_shared<QStandardItem>();
-    XMLModelCreator creator(root.get(), db);
-    creator.traverseAll(xmldb::getGroups(db, "", "fixture"), 2);
-    return root;
+    loader_.load();
 }
 
 void FixtureGroupModel::setHeaders()
@@ -156,54 +144,9 @@ void FixtureGroupModel::setHeaders()
     setHorizontalHeaderLabels({ tr("Name.txt"), tr("UUID.txt"), tr("Type.txt"), QString() });
 }
 
-void FixtureGroupModel::onGroupsRead()
-{
-    // readData has taken over.
-    if (!loading_)
-        return;
-    try {
-        arriving_ = loadWatcher_.result();
-    } catch (const std::exception& e) {
-        FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
-        loading_ = false;
-        emit loadFailed(e);
-        emit loaded();
-        return;
-    }
-    clear();
-    insertSlice();
-}
-
-void FixtureGroupModel::insertSlice()
-{
-    // A newer load or readData has dropped the groups of this one.
-    if (!arriving_)
-        return;
-    // The end of the load comes in a pass of its own: views lay out the whole
-    // tree on loaded.
-    if (arriving_->rowCount() == 0) {
-        arriving_.reset();
-        loading_ = false;
-        setHeaders();
-        emitGroupsChanged();
-        finishLoad();
-        return;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (arriving_->rowCount() > 0 && clock.nsecsElapsed() < sliceNanoseconds)
-        appendRow(arriving_->takeRow(0));
-    QTimer::singleShot(0, this, [this, groups = arriving_] {
-        if (groups == arriving_)
-            insertSlice();
-    });
-}
-
 void FixtureGroupModel::finishLoad()
 {
-    treeChangePending_ = false;
-    wholeTreeChanged_ = false;
-    changedGroups_.clear();
+    treeWatcher_.dropPendingChanges();
     emit loaded();
 }
 
@@ -399,122 +342,17 @@ bool FixtureGroupModel::canAddFixtureToGroup(const QString& uuid, const QModelIn
 
 void FixtureGroupModel::reloadGroup(const QModelIndex& index)
 {
-    const QString id = index.sibling(index.row(), 1).data().toString();
-    if (id.isEmpty())
-        return;
-    const std::shared_ptr<CXmlDB> db = CCncDB::create();
-    CXmlDB::Elem::Ptr group;
-    try {
-        group = xmldb::getById(db, toUtf8(id));
-    } catch (const CXmlDB::Exception&) {
-        // Deleted by another user or program: the tree read again leaves its row out.
-        refresh();
-        return;
-    }
-    QStandardItem scratch;
-    XMLModelCreator creator(&scratch, db);
-    creator.traverse(group, 1);
-    if (scratch.rowCount() == 0)
-        return;
-    takeOverGroup(index, &scratch, 0);
+    loader_.reloadGroup(index);
 }
 
 void FixtureGroupModel::takeOverGroup(const QModelIndex& index, QStandardItem* freshParent, int freshRow)
 {
-    // The group's own items stay, so that views keep its place, expansion
-    // and selection; they take the texts and the member pair read anew.
-    QStandardItem* first = itemFromIndex(index.siblingAtColumn(0));
-    QStandardItem* fresh = freshParent->child(freshRow, 0);
-    for (const int role : { int(Qt::DisplayRole), int(MemberKeyRole), int(MemberValueRole) })
-        first->setData(fresh->data(role), role);
-    for (int column = 1; column < freshParent->columnCount(); ++column)
-        itemFromIndex(index.siblingAtColumn(column))->setText(freshParent->child(freshRow, column)->text());
-    replaceMembers(first, fresh);
+    loader_.takeOverGroup(index, freshParent, freshRow);
 }
 
 void FixtureGroupModel::refresh()
 {
-    commitsBeforeRefresh_ = commits_;
-    refreshWatcher_.setFuture(runInPool(&FixtureGroupModel::readGroups));
-}
-
-void FixtureGroupModel::onRefreshRead()
-{
-    std::shared_ptr<QStandardItem> fresh;
-    try {
-        fresh = refreshWatcher_.result();
-    } catch (const std::exception& e) {
-        FM_TRACE(2, "An exception occured while reading the model: %s", e.what());
-        return;
-    }
-    // A load under way or still to come shows the newest tree anyway.
-    if (loading_ || !asked_)
-        return;
-    // What was read may not hold a change made here since.
-    if (commitsBeforeRefresh_ != commits_) {
-        refresh();
-        return;
-    }
-    QHash<QString, int> freshRows;
-    for (int row = 0; row < fresh->rowCount(); ++row)
-        freshRows.insert(fresh->child(row, 1)->text(), row);
-    for (int row = rowCount() - 1; row >= 0; --row) {
-        if (!freshRows.contains(index(row, 1).data().toString()))
-            removeRow(row);
-    }
-    for (int row = 0; row < rowCount(); ++row)
-        takeOverGroup(index(row, 0), fresh.get(), freshRows.take(index(row, 1).data().toString()));
-    // The groups left are new; taken from the bottom up, so that the rows above keep their
-    // numbers, and appended in their stored order.
-    QVector<int> arriving = freshRows.values().toVector();
-    std::sort(arriving.begin(), arriving.end());
-    QVector<QList<QStandardItem*>> groups;
-    for (auto row = arriving.crbegin(); row != arriving.crend(); ++row)
-        groups.prepend(fresh->takeRow(*row));
-    for (const QList<QStandardItem*>& group : qAsConst(groups))
-        appendRow(group);
-}
-
-void FixtureGroupModel::replaceMembers(QStandardItem* group, QStandardItem* fresh)
-{
-    const auto sameMember = [group, fresh](int row, int freshRow) {
-        for (int column = 0; column < 3; ++column) {
-            const QStandardItem* item = group->child(row, column);
-            const QStandardItem* freshItem = fresh->child(freshRow, column);
-            if (!item || !freshItem || item->text() != freshItem->text())
-                return false;
-        }
-        const QStandardItem* item = group->child(row);
-        const QStandardItem* freshItem = fresh->child(freshRow);
-        return item->data(MemberKeyRole) == freshItem->data(MemberKeyRole)
-            && item->data(MemberValueRole) == freshItem->data(MemberValueRole);
-    };
-    const int rows = group->rowCount();
-    const int freshRows = fresh->rowCount();
-    int same = 0;
-    while (same < rows && same < freshRows && sameMember(same, same))
-        ++same;
-    int sameAtEnd = 0;
-    while (sameAtEnd < rows - same && sameAtEnd < freshRows - same
-           && sameMember(rows - 1 - sameAtEnd, freshRows - 1 - sameAtEnd))
-        ++sameAtEnd;
-    for (int row = 0; row < same; ++row)
-        group->child(row)->setData(fresh->child(row)->data(MemberPositionRole), MemberPositionRole);
-    for (int row = 0; row < sameAtEnd; ++row)
-        group->child(rows - 1 - row)
-            ->setData(fresh->child(freshRows - 1 - row)->data(MemberPositionRole), MemberPositionRole);
-    // Rows between take the new members in place, as far as there are as many: a view repaints
-    // them, where removing or inserting rows makes it lay out the whole tree again.
-    const int between = std::min(rows, freshRows) - same - sameAtEnd;
-    for (int row = same; row < same + between; ++row) {
-        for (int column = 0; column < 3; ++column)
-            XMLModelCreator::takeOver(group->child(row, column), *fresh->child(row, column));
-    }
-    const int start = same + between;
-    if (rows - start - sameAtEnd > 0)
-        group->removeRows(start, rows - start - sameAtEnd);
-    for (int row = start; row < freshRows - sameAtEnd; ++row)
-        group->insertRow(row, fresh->takeRow(start));
+    loader_.refresh();
 }
 
 void FixtureGroupModel::replaceFilter(const QModelIndex& index, const Member& member)
@@ -581,7 +419,7 @@ QModelIndex FixtureGroupModel::moveMember(const QModelIndex& member, const QMode
 void FixtureGroupModel::commit(const std::shared_ptr<CXmlDB>& db)
 {
     db->commit();
-    ++commits_;
+    loader_.countCommit();
 }
 
 CXmlDB::Elem::Ptr FixtureGroupModel::storedElement(const std::shared_ptr<CXmlDB>& db, const QString& id) const
@@ -654,7 +492,7 @@ void FixtureGroupModel::updateFixtureItem(const QModelIndex& indexFrom, const QM
         if (fixture.uuid.isEmpty())
             continue;
         const QIcon icon = resourceIcon(statusSymbolPath(fixture.status));
-        for (QStandardItem* item : rowsWithId(fixture.uuid)) {
+        for (QStandardItem* item : treeWatcher_.rowsWithId(fixture.uuid)) {
             // Setting an icon announces a change even when it is the same one,
             // and views answer each change with work of their own.
             if (item->text() == fixture.name && item->icon().cacheKey() != icon.cacheKey())
@@ -715,103 +553,10 @@ void FixtureGroupModel::emitGroupsChanged()
         emit dataChanged(index(0, 0), index(rowCount() - 1, 2));
 }
 
-void FixtureGroupModel::trackTreeChanges()
-{
-    // Item pointers of the id index die with their rows, so it is marked stale
-    // before rows go.
-    const auto reshaping = [this] { rowsByIdStale_ = true; };
-    const auto reshaped = [this] {
-        rowsByIdStale_ = true;
-        scheduleTreeChanged();
-    };
-    // Rows or columns under a group change that group alone: the order of the
-    // groups does not depend on their members.
-    const auto changedUnder = [this](const QModelIndex& parent) { scheduleTreeChanged(parent); };
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, reshaping);
-    connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, reshaping);
-    connect(this, &QAbstractItemModel::columnsAboutToBeRemoved, this, reshaping);
-    connect(this, &QAbstractItemModel::columnsAboutToBeMoved, this, reshaping);
-    connect(this, &QAbstractItemModel::layoutAboutToBeChanged, this, reshaping);
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, reshaping);
-    // Rows come in slices while the tree loads, as details arrive: the index
-    // takes them in instead of being built again for each batch of details.
-    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        if (!rowsByIdStale_) {
-            QStandardItem* parentItem = parent.isValid() ? itemFromIndex(parent) : invisibleRootItem();
-            for (int row = first; row <= last; ++row)
-                indexRow(parentItem, row);
-        }
-        scheduleTreeChanged(parent);
-    });
-    // Nor does a group that went change the others.
-    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) {
-        if (parent.isValid())
-            scheduleTreeChanged(parent);
-    });
-    connect(this, &QAbstractItemModel::rowsMoved, this, reshaped);
-    connect(this, &QAbstractItemModel::columnsInserted, this, changedUnder);
-    connect(this, &QAbstractItemModel::columnsRemoved, this, changedUnder);
-    connect(this, &QAbstractItemModel::columnsMoved, this, reshaped);
-    connect(this, &QAbstractItemModel::layoutChanged, this, reshaped);
-    connect(this, &QAbstractItemModel::modelReset, this, reshaped);
-    connect(this, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex&, const QVector<int>& roles) {
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
-                    return;
-                if (topLeft.column() <= 1)
-                    rowsByIdStale_ = true;
-                scheduleTreeChanged(topLeft.parent());
-            });
-}
-
-void FixtureGroupModel::scheduleTreeChanged(const QModelIndex& changed)
-{
-    if (!changed.isValid()) {
-        wholeTreeChanged_ = true;
-    } else {
-        const QPersistentModelIndex group = topLevelIndex(changed).siblingAtColumn(0);
-        if (!changedGroups_.contains(group))
-            changedGroups_ << group;
-    }
-    if (treeChangePending_)
-        return;
-    treeChangePending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A load's end has taken the change over.
-            if (!std::exchange(treeChangePending_, false))
-                return;
-            const bool whole = std::exchange(wholeTreeChanged_, false);
-            QList<QPersistentModelIndex> groups;
-            for (const QPersistentModelIndex& group : std::exchange(changedGroups_, {})) {
-                if (group.isValid())
-                    groups << group;
-            }
-            if (whole)
-                emit treeChanged({});
-            else if (!groups.isEmpty())
-                emit treeChanged(groups);
-        },
-        Qt::QueuedConnection);
-}
-
-void FixtureGroupModel::indexRow(QStandardItem* parent, int row)
-{
-    QStandardItem* first = parent->child(row, 0);
-    if (!first)
-        return;
-    const QStandardItem* idItem = parent->child(row, 1);
-    if (idItem && !idItem->text().isEmpty())
-        rowsById_[idItem->text()].append(first);
-    for (int child = 0; child < first->rowCount(); ++child)
-        indexRow(first, child);
-}
-
 QVector<QPersistentModelIndex> FixtureGroupModel::groupsListing(const QString& id)
 {
     QVector<QPersistentModelIndex> groups;
-    for (const QStandardItem* row : rowsWithId(id)) {
+    for (const QStandardItem* row : treeWatcher_.rowsWithId(id)) {
         if (const QStandardItem* parent = row->parent()) {
             const QPersistentModelIndex group = indexFromItem(parent);
             if (!groups.contains(group))
@@ -825,18 +570,4 @@ void FixtureGroupModel::reloadGroupsListing(const QString& id)
 {
     for (const QPersistentModelIndex& group : groupsListing(id))
         reloadGroup(group);
-}
-
-const QVector<QStandardItem*>& FixtureGroupModel::rowsWithId(const QString& id)
-{
-    if (rowsByIdStale_) {
-        rowsById_.clear();
-        QStandardItem* root = invisibleRootItem();
-        for (int row = 0; row < root->rowCount(); ++row)
-            indexRow(root, row);
-        rowsByIdStale_ = false;
-    }
-    static const QVector<QStandardItem*> none;
-    const auto found = rowsById_.constFind(id);
-    return found == rowsById_.constEnd() ? none : *found;
 }

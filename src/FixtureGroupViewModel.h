@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CXmlDB.h"
+#include "FixtureGroupLoader.h"
+#include "FixtureGroupTreeWatcher.h"
 
-#include <QFutureWatcher>
-#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPersistentModelIndex>
@@ -98,7 +98,7 @@ public:
     // or readData, replaces one still under way.
     void load();
     // Whether the tree is all there: it has been read, and no load is under way.
-    bool isLoaded() const { return asked_ && !loading_; }
+    bool isLoaded() const { return asked_ && !loader_.isLoading(); }
     // Reads the tree in the background and brings the rows up to it: groups that went are
     // removed, new ones appended, and the others take their texts and members in place, so
     // that views keep their selection, expansion and place.
@@ -128,13 +128,8 @@ public slots:
     void updateFixtureItem(const QModelIndex& indexFrom, const QModelIndex& indexTo);
 
 private:
-    // The groups' rows under a root item of their own, apart from any model,
-    // so that they can be read in any thread.
-    static std::shared_ptr<QStandardItem> readGroups();
     // The three columns with their titles.
     void setHeaders();
-    void onGroupsRead();
-    void onRefreshRead();
     // The element of the id as the file holds it now; one deleted by another user or program
     // meanwhile is reported by the name the tree shows for it.
     CXmlDB::Elem::Ptr storedElement(const std::shared_ptr<CXmlDB>& db, const QString& id) const;
@@ -144,7 +139,6 @@ private:
     [[noreturn]] void rethrowFailedChange();
     // Commits the handle's writes and counts them, so that a tree read before is read again.
     void commit(const std::shared_ptr<CXmlDB>& db);
-    void insertSlice();
     int addMember(const std::shared_ptr<CXmlDB>& db, const QString& groupId, const QString& key,
                   const QString& value) const;
     // Where the group stores the member of the row. The row's position is
@@ -152,42 +146,14 @@ private:
     // process meanwhile is not edited at the wrong place.
     static int storedPosition(const CXmlDB::Elem::Ptr& group, const QModelIndex& member);
     void emitGroupsChanged();
-    void trackTreeChanges();
-    // The group of the index changed, or the whole tree when it is invalid.
-    void scheduleTreeChanged(const QModelIndex& changed = QModelIndex());
     // Ends a load: what it changed needs no treeChanged of its own.
     void finishLoad();
-    // Makes the member rows of the group those of `fresh`, the group's first
-    // item built anew: the rows at the start and at the end that show the same
-    // members stay, with their new positions, the rows between take the new
-    // members in place, and only rows the group gained or lost are inserted or
-    // removed, so that views keep what they know of the others.
-    void replaceMembers(QStandardItem* group, QStandardItem* fresh);
-    const QVector<QStandardItem*>& rowsWithId(const QString& id);
     // The groups with a row for the element.
     QVector<QPersistentModelIndex> groupsListing(const QString& id);
-    // Adds the row and the rows below it to the id index.
-    void indexRow(QStandardItem* parent, int row);
 
     FixtureViewModel* fixtureModel_;
-    // The column-0 item of every row by the uuid in its column 1, so that a
-    // fixture's rows are found without walking the tree. Rows that come are
-    // added; it is rebuilt on the first lookup after rows went or moved or
-    // their texts changed.
-    QHash<QString, QVector<QStandardItem*>> rowsById_;
-    bool rowsByIdStale_ = true;
-    QFutureWatcher<std::shared_ptr<QStandardItem>> loadWatcher_;
-    QFutureWatcher<std::shared_ptr<QStandardItem>> refreshWatcher_;
-    // Commits made here, and their number when the refresh under way began reading.
-    int commits_ = 0;
-    int commitsBeforeRefresh_ = 0;
-    // The groups of a load not yet put into the tree.
-    std::shared_ptr<QStandardItem> arriving_;
-    bool loading_ = false;
+    FixtureGroupTreeWatcher treeWatcher_;
+    FixtureGroupLoader loader_;
     // readData or load has been called.
     bool asked_ = false;
-    bool treeChangePending_ = false;
-    // What the pending treeChanged reports: the whole tree, or these groups.
-    bool wholeTreeChanged_ = false;
-    QList<QPersistentModelIndex> changedGroups_;
 };
