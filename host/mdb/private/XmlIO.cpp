@@ -122,13 +122,12 @@ std::shared_ptr<const Document> writeDocument(const Content& content, const Cont
     // before it only for the first element, which may close the root's start tag; from the
     // second on, each follows an element's end, so the writer's state is the same with copied
     // elements as with written ones and the document is the one a whole writing gives.
-    const Document* const before = earlierDocument;
-    const bool copying = earlier && before && before->spans.size() == earlier->order.size();
+    const bool copying = earlier && earlierDocument && earlierDocument->spans.size() == earlier->order.size();
     std::size_t j = 0;
     int copyFrom = 0, copyLength = 0;
     const auto flushCopy = [&] {
         if (copyLength > 0)
-            buffer.write(before->bytes.constData() + copyFrom, copyLength);
+            buffer.write(earlierDocument->bytes.constData() + copyFrom, copyLength);
         copyLength = 0;
     };
     for (std::size_t i = 0; i < content.order.size(); ++i) {
@@ -143,8 +142,8 @@ std::shared_ptr<const Document> writeDocument(const Content& content, const Cont
                     ++j;
             }
             if (j < old.size() && old[j] == rec) {
-                if (before->spans[j].length > 0)
-                    span = &before->spans[j];
+                if (earlierDocument->spans[j].length > 0)
+                    span = &earlierDocument->spans[j];
                 ++j;
             }
         }
