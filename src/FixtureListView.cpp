@@ -1,5 +1,8 @@
 #include "FixtureListView.h"
 
+#include "FixtureSortFilterProxyModel.h"
+#include "FixtureViewModel.h"
+
 FixtureListView::FixtureListView(QWidget* parent)
     : QListView(parent)
 {
@@ -22,4 +25,19 @@ void FixtureListView::dataChanged(const QModelIndex& topLeft, const QModelIndex&
     const QRect band = (visualRect(first) | visualRect(last)) & viewport()->rect();
     if (!band.isEmpty())
         viewport()->update(band);
+}
+
+void FixtureListView::search(const QString& text)
+{
+    auto* proxy = qobject_cast<FixtureSortFilterProxyModel*>(model());
+    if (!proxy)
+        return;
+    const QPersistentModelIndex current = proxy->mapToSource(currentIndex());
+    proxy->setSearchText(text);
+    QModelIndex shown = proxy->mapFromSource(current);
+    if (!shown.isValid())
+        shown = proxy->index(0, FixtureViewModel::NameColumn);
+    if (shown != currentIndex())
+        selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+    scrollTo(shown);
 }

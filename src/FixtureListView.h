@@ -14,6 +14,10 @@ class FixtureListView : public QListView
 public:
     explicit FixtureListView(QWidget* parent = nullptr);
 
+    // Shows the fixtures whose names contain the text (the model is a fixture search proxy). The
+    // current fixture stays current while it matches, else the first match becomes current.
+    void search(const QString& text);
+
 protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QVector<int>& roles = QVector<int>()) override;
