@@ -26,17 +26,6 @@ Snapshot::Snapshot()
     : gen(newGeneration())
 {}
 
-Snapshot::Snapshot(Content content)
-    : Content(std::move(content))
-    , gen(newGeneration())
-{
-    byId.reserve(order.size());
-    byName.reserve(order.size());
-    byIdentNo.reserve(order.size());
-    for (const RecPtr& rec : order)
-        index(rec);
-}
-
 std::shared_ptr<Snapshot> Snapshot::clone() const
 {
     auto s = std::make_shared<Snapshot>();
@@ -68,11 +57,11 @@ static void eraseFrom(std::unordered_multimap<std::string_view, RecPtr>& map, co
     }
 }
 
-void Snapshot::index(const RecPtr& rec)
+bool Snapshot::index(const RecPtr& rec)
 {
     byName.emplace(std::string_view(rec->name), rec);
     byIdentNo.emplace(std::string_view(rec->identno), rec);
-    byId.emplace(std::string_view(rec->id), rec);
+    return byId.emplace(std::string_view(rec->id), rec).second;
 }
 
 void Snapshot::append(RecPtr rec)
@@ -200,10 +189,41 @@ std::shared_ptr<const Document> serialize(const Snapshot& snap, const Snapshot* 
     return writeDocument(snap, earlier, earlier ? earlier->document().get() : nullptr);
 }
 
+namespace {
+
+// Indexes the records of a snapshot as the document is read.
+class SnapshotIndexer : public RecordSink
+{
+public:
+    explicit SnapshotIndexer(Snapshot& snap)
+        : snap_(snap)
+    {}
+
+    void reserve(std::size_t records) override
+    {
+        snap_.byId.reserve(records);
+        snap_.byName.reserve(records);
+        snap_.byIdentNo.reserve(records);
+    }
+    bool take(const RecPtr& rec) override { return snap_.index(rec); }
+    const Record* taken(const std::string& id) const override
+    {
+        const RecPtr* rec = snap_.find(id);
+        return rec ? rec->get() : nullptr;
+    }
+
+private:
+    Snapshot& snap_;
+};
+
+} // namespace
+
 SnapPtr parse(const QByteArray& bytes, const QString& fileName)
 {
-    Reading reading = readDocument(bytes, fileName);
-    auto snap = std::make_shared<Snapshot>(std::move(reading.content));
+    auto snap = std::make_shared<Snapshot>();
+    SnapshotIndexer indexer(*snap);
+    Reading reading = readDocument(bytes, fileName, indexer);
+    static_cast<Content&>(*snap) = std::move(reading.content);
     snap->setDocument(std::move(reading.document));
     return snap;
 }

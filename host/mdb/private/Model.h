@@ -48,7 +48,6 @@ class Snapshot : public Content
 {
 public:
     Snapshot();
-    explicit Snapshot(Content content);
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
@@ -61,6 +60,8 @@ public:
 
     const RecPtr* find(const std::string& id) const;
     std::uint64_t nextSeq() const { return order.empty() ? 1 : order.back()->seq + 1; }
+    // Adds the record to the indexes; false when its id is indexed already.
+    bool index(const RecPtr& rec);
     // Appends a record (its seq must be above all others).
     void append(RecPtr rec);
     // Replaces the record with the same id, keeping its position.
@@ -81,8 +82,6 @@ public:
     void cacheResult(const std::string& key, std::shared_ptr<const QueryCacheEntry> entry) const;
 
 private:
-    void index(const RecPtr& rec); // adds the record to the indexes
-
     mutable std::mutex cacheMutex_;
     mutable std::shared_ptr<const Document> document_;
     mutable std::unordered_map<std::string, std::shared_ptr<const QueryCacheEntry>> results_;

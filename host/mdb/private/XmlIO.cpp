@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_map>
 
 namespace mdb_detail {
 
@@ -173,11 +171,12 @@ namespace {
 class Parser
 {
 public:
-    Parser(const QByteArray& bytes, const QString& fileName)
+    Parser(const QByteArray& bytes, const QString& fileName, RecordSink& sink)
         : rd_(bytes)
         , bytes_(bytes)
         , file_(fileName)
         , size_(bytes.size())
+        , sink_(sink)
     {}
 
     Reading run()
@@ -186,7 +185,7 @@ public:
         Content& content = reading.content;
         const auto expected = static_cast<std::size_t>(size_ / 500);
         content.order.reserve(expected);
-        ids_.reserve(expected);
+        sink_.reserve(expected);
         if (!rd_.readNextStartElement())
             error(rd_.hasError() ? rd_.errorString() : QStringLiteral("the document has no root element"));
         if (rd_.namespaceUri() != kNs || rd_.name() != QLatin1String("Database"))
@@ -200,7 +199,7 @@ public:
         while (rd_.readNextStartElement()) {
             if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("Element")) {
                 auto rec = parseElement(++seq);
-                if (!ids_.emplace(std::string_view(rec->id), rec.get()).second)
+                if (!sink_.take(rec))
                     error(QStringLiteral("the id %1 is used twice").arg(toQString(rec->id)), lastElementLine_);
                 content.order.push_back(std::move(rec));
             } else if (rd_.namespaceUri() == kNs && rd_.name() == QLatin1String("CurrentFixture")) {
@@ -217,8 +216,8 @@ public:
         if (rd_.hasError())
             error(rd_.errorString());
         if (!content.currentFixture.empty()) {
-            const auto r = ids_.find(std::string_view(content.currentFixture));
-            if (r == ids_.end() || !r->second->isFixture())
+            const Record* r = sink_.taken(content.currentFixture);
+            if (!r || !r->isFixture())
                 content.currentFixture.clear(); // a stale marker means: nothing loaded
         }
         if (complete_) {
@@ -445,14 +444,14 @@ private:
     qint64 lastElementLine_ = 0;
     bool complete_ = true;
     qint64 size_ = 0;
-    std::unordered_map<std::string_view, const Record*> ids_; // the elements read so far
+    RecordSink& sink_;
 };
 
 } // namespace
 
-Reading readDocument(const QByteArray& bytes, const QString& fileName)
+Reading readDocument(const QByteArray& bytes, const QString& fileName, RecordSink& sink)
 {
-    Parser parser(bytes, fileName);
+    Parser parser(bytes, fileName, sink);
     return parser.run();
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,8 +53,25 @@ struct Reading
     std::shared_ptr<const Document> document;
 };
 
-// Reads a document. Throws mdb::Exception naming fileName, the line and the column.
-Reading readDocument(const QByteArray& bytes, const QString& fileName);
+// Where the records of a document go as they are read, one by one, so that whatever indexes them
+// does so beside each record in memory instead of in a pass of its own afterwards.
+class RecordSink
+{
+public:
+    // About this many records are coming.
+    virtual void reserve(std::size_t records) = 0;
+    // Takes a record; false when a record with its id came before.
+    virtual bool take(const RecPtr& rec) = 0;
+    // A record taken before, or null.
+    virtual const Record* taken(const std::string& id) const = 0;
+
+protected:
+    ~RecordSink() = default;
+};
+
+// Reads a document, handing each record to the sink as well. Throws mdb::Exception naming
+// fileName, the line and the column.
+Reading readDocument(const QByteArray& bytes, const QString& fileName, RecordSink& sink);
 
 // The head of a document: its bytes up to the end of the root element's start tag. Empty when
 // that end is not within `bytes`, or something other than the XML declaration, processing
