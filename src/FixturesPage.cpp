@@ -1,7 +1,6 @@
 #include "FixturesPage.h"
 #include "ui_FixtureManagerDialog.h"
 
-#include "Diagnostics.h"
 #include "FixtureCalibration.h"
 #include "FixtureListViewDelegate.h"
 #include "FixtureSortFilterProxyModel.h"
@@ -39,6 +38,7 @@ FixturesPage::FixturesPage(Ui::FixtureManagerDialog& ui, FixtureViewModel* fixtu
     , fixtureModel(fixtureModel)
     , support(support)
     , dialog(dialog)
+    , imageButton(ui.pushButtonImage)
 {
     setUpIcons();
     setUpKeyboard();
@@ -314,7 +314,7 @@ void FixturesPage::showFixturePicture(const FixturePicture& picture)
 
 bool FixturesPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ui.pushButtonImage && event->type() == QEvent::Resize) {
+    if (watched == imageButton && event->type() == QEvent::Resize) {
         const QSize iconSize = imageSizeFor(static_cast<QResizeEvent*>(event)->size());
         ui.pushButtonImage->setIconSize(iconSize);
         // A picture read smaller than it is is read again when the button grows.

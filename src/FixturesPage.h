@@ -73,6 +73,8 @@ private:
     FixtureViewModel* const fixtureModel;
     PageSupport& support;
     QWidget* const dialog;
+    // Watched for its size; kept, as the form that names it goes before the widgets do.
+    QObject* const imageButton;
     // The list's search; it hides the empty row.
     FixtureSortFilterProxyModel* fixtureProxy = nullptr;
     QItemSelectionModel* fixtureSelection = nullptr;

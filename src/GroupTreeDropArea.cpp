@@ -18,6 +18,7 @@ GroupTreeDropArea::GroupTreeDropArea(QTreeView* tree, FixtureGroupSortFilterProx
                                      std::function<void(const QStringList&, const QPersistentModelIndex&)> dropped)
     : QObject(tree)
     , tree(tree)
+    , viewport(tree->viewport())
     , groupProxy(groupProxy)
     , groupModel(groupModel)
     , accepting(std::move(accepting))
@@ -30,7 +31,7 @@ GroupTreeDropArea::GroupTreeDropArea(QTreeView* tree, FixtureGroupSortFilterProx
 
 bool GroupTreeDropArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tree->viewport() && handle(event))
+    if (watched == viewport && handle(event))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -15,6 +15,7 @@ class FixtureGroupSortFilterProxyModel;
 class QEvent;
 class QRubberBand;
 class QTreeView;
+class QWidget;
 
 class GroupTreeDropArea : public QObject
 {
@@ -33,6 +34,8 @@ private:
     bool handle(QEvent* event);
 
     QTreeView* const tree;
+    // Kept, as the tree is no longer one while its children, the viewport among them, go.
+    QWidget* const viewport;
     FixtureGroupSortFilterProxyModel* const groupProxy;
     FixtureGroupModel* const groupModel;
     const std::function<bool()> accepting;

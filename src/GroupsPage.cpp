@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
