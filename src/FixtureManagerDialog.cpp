@@ -177,6 +177,16 @@ void FixtureManagerDialog::setWidgetEnabled(QWidget* widget, bool enabled)
     widget->setEnabled(enabled && granted);
 }
 
+QShortcut* FixtureManagerDialog::tabShortcut(const QKeySequence& key, QWidget* tab, QAbstractButton* button)
+{
+    auto* shortcut = new QShortcut(key, this);
+    const auto followTab = [this, shortcut, tab] { shortcut->setEnabled(ui->tabWidget->currentWidget() == tab); };
+    connect(ui->tabWidget, &QTabWidget::currentChanged, shortcut, followTab);
+    followTab();
+    connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    return shortcut;
+}
+
 void FixtureManagerDialog::nameShortcuts(QWidget* widget, const QList<QKeySequence>& keys)
 {
     QStringList names;

@@ -76,6 +76,7 @@ protected:
 
 private:
     void gate(QWidget* widget, UserControl::Permission permission) override;
+    QShortcut* tabShortcut(const QKeySequence& key, QWidget* tab, QAbstractButton* button) override;
     void nameShortcuts(QWidget* widget, const QList<QKeySequence>& keys) override;
     bool confirmDeletion(const QString& question) override;
     void showFilterStructureMenu(const QPoint& position, const std::pair<std::string, std::string>& filter) override;

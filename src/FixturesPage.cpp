@@ -83,8 +83,7 @@ void FixturesPage::setUpKeyboard()
     // The keys act through the buttons, which are enabled only where the
     // selection and the user's rights allow; a click on a disabled button does
     // nothing.
-    auto* insert = new QShortcut(QKeySequence(Qt::Key_Insert), dialog);
-    connect(insert, &QShortcut::activated, ui.pushButtonAddFixture, &QAbstractButton::click);
+    QShortcut* insert = support.tabShortcut(QKeySequence(Qt::Key_Insert), ui.tabFixtures, ui.pushButtonAddFixture);
     auto* deleteFixture =
         new QShortcut(QKeySequence::Delete, ui.listViewAvailableFixtures, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteFixture, &QShortcut::activated, ui.pushButtonDeleteFixture, &QAbstractButton::click);

@@ -78,13 +78,15 @@ void GroupsPage::setUpIcons()
 
 void GroupsPage::setUpKeyboard()
 {
-    // The key acts through the buttons, which are enabled only where the
+    // The keys act through the buttons, which are enabled only where the
     // selection and the user's rights allow.
     auto* deleteFromTree = new QShortcut(QKeySequence::Delete, ui.treeViewGroups, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteFromTree, &QShortcut::activated, this, [this] {
         const bool member = ui.treeViewGroups->currentIndex().parent().isValid();
         (member ? ui.pushButtonRemoveFromGroup : ui.pushButtonDeleteGroup)->click();
     });
+    QShortcut* insert = support.tabShortcut(QKeySequence(Qt::Key_Insert), ui.tabFixtureGroups, ui.pushButtonAddGroup);
+    support.nameShortcuts(ui.pushButtonAddGroup, { insert->key() });
     support.nameShortcuts(ui.pushButtonAddToGroup, { ui.pushButtonAddToGroup->shortcut() });
     for (QWidget* button : { ui.pushButtonRemoveFromGroup, ui.pushButtonDeleteGroup })
         support.nameShortcuts(button, { deleteFromTree->key() });
@@ -131,14 +133,16 @@ void GroupsPage::setUpViews()
     // one height spare the tree asking each row for its height.
     tree->setUniformRowHeights(true);
     tree->setHeaderHidden(true);
-    // The header shows new columns, or those of a reset model, again.
-    const auto hideIdColumns = [tree] {
-        tree->hideColumn(1);
-        tree->hideColumn(2);
+    // The tree shows the names alone: the other columns say what a row is (uuid, type) or
+    // stay empty, and a row made current in one of them would be an empty cell. The header
+    // shows new columns, or those of a reset model, again.
+    const auto showNamesAlone = [this, tree] {
+        for (int column = 1; column < groupProxy->columnCount(); ++column)
+            tree->hideColumn(column);
     };
-    connect(groupProxy, &QAbstractItemModel::columnsInserted, this, hideIdColumns);
-    connect(groupProxy, &QAbstractItemModel::modelReset, this, hideIdColumns);
-    hideIdColumns();
+    connect(groupProxy, &QAbstractItemModel::columnsInserted, this, showNamesAlone);
+    connect(groupProxy, &QAbstractItemModel::modelReset, this, showNamesAlone);
+    showNamesAlone();
     expansion = new GroupTreeExpansion(tree, groupProxy, ui.lineEditSearch);
     // The same right as the add-to-group button, and the whole tree.
     new GroupTreeDropArea(
@@ -368,8 +372,8 @@ void GroupsPage::deleteSelectedGroup()
     const QModelIndex group = groupModel->topLevelIndex(groupProxy->mapToSource(ui.treeViewGroups->currentIndex()));
     if (!group.isValid())
         return;
-    if (!support.confirmDeletion(
-            tr("Please confirm the deletion of group \"%1\"..txt").arg(group.data(Qt::DisplayRole).toString())))
+    if (!support.confirmDeletion(tr("Please confirm the deletion of group \"%1\"..txt")
+                                     .arg(group.siblingAtColumn(0).data(Qt::DisplayRole).toString())))
         return;
     removeKeepingPlace(group, tr("The group could not be deleted..txt"));
 }
@@ -568,8 +572,13 @@ QModelIndexList GroupsPage::groupCandidates() const
     QModelIndexList candidates;
     if (ui.tabWidgetFixturesGroups->currentWidget() == ui.tabAvailableFixtures) {
         QListView* list = ui.listViewAvailableFixtures2;
-        // The list shows one column of the fixture model's fourteen.
-        QModelIndexList listed = list->selectionModel()->selectedIndexes();
+        // The list shows one column of the fixture model's fourteen; selecting all (Ctrl+A)
+        // selects every column of each row.
+        QModelIndexList listed;
+        for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) {
+            if (index.column() == list->modelColumn())
+                listed << index;
+        }
         if (listed.isEmpty() && list->currentIndex().isValid())
             listed << list->currentIndex();
         std::sort(listed.begin(), listed.end());

@@ -65,7 +65,7 @@ public:
 
 private:
     void setUpIcons();
-    // Delete and the names of the shortcuts in the tool tips.
+    // Insert, Delete and the names of the shortcuts in the tool tips.
     void setUpKeyboard();
     void gateWidgets();
     void setUpViews();

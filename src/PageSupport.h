@@ -14,7 +14,9 @@
 #include <string>
 #include <utility>
 
+class QAbstractButton;
 class QPoint;
+class QShortcut;
 class QWidget;
 
 class PageSupport
@@ -27,6 +29,9 @@ public:
     virtual void setWidgetEnabled(QWidget* widget, bool enabled) = 0;
     // From now on the widget is enabled only for a user with the permission.
     virtual void gate(QWidget* widget, UserControl::Permission permission) = 0;
+    // A key of the whole window that clicks the button while the tab is shown, so that another
+    // tab may give the same key to a button of its own.
+    virtual QShortcut* tabShortcut(const QKeySequence& key, QWidget* tab, QAbstractButton* button) = 0;
     // Adds the keys that work the widget to its tool tip.
     virtual void nameShortcuts(QWidget* widget, const QList<QKeySequence>& keys) = 0;
     virtual bool confirmDeletion(const QString& question) = 0;

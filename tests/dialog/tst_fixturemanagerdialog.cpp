@@ -1597,10 +1597,15 @@ void FixtureManagerDialogTest::toolTipsNameTheShortcuts()
 {
     Dialog d;
     const std::pair<const char*, const char*> named[] = {
-        { "pushButtonAddFixture", "(Ctrl+R, Ins)" }, { "pushButtonAddToGroup", "(Ctrl+R)" },
-        { "pushButtonDeleteFixture", "(Del)" },      { "pushButtonRemoveFromGroup", "(Del)" },
-        { "pushButtonDeleteGroup", "(Del)" },        { "lineEditFixtureSearch", "(Ctrl+F)" },
-        { "lineEditFixtureSearch2", "(Ctrl+F)" },    { "lineEditSearch", "(Ctrl+F)" },
+        { "pushButtonAddFixture", "(Ctrl+R, Ins)" },
+        { "pushButtonAddToGroup", "(Ctrl+R)" },
+        { "pushButtonDeleteFixture", "(Del)" },
+        { "pushButtonRemoveFromGroup", "(Del)" },
+        { "pushButtonDeleteGroup", "(Del)" },
+        { "pushButtonAddGroup", "(Ins)" },
+        { "lineEditFixtureSearch", "(Ctrl+F)" },
+        { "lineEditFixtureSearch2", "(Ctrl+F)" },
+        { "lineEditSearch", "(Ctrl+F)" },
     };
     for (const auto& [widget, shortcuts] : named) {
         const QString toolTip = d.get<QWidget>(widget)->toolTip();

@@ -89,6 +89,9 @@ private slots:
     void failingDatabaseIsReported_data();
     void failingDatabaseIsReported();
     void addsSeveralFixturesAtOnce();
+    void addsEveryFixtureSelectedByKeyOnce();
+    void treeShowsTheNamesAloneAndDeletesByThem();
+    void insertOnTheGroupsTabAddsAGroup();
     void dropsFixturesOntoAGroup_data();
     void dropsFixturesOntoAGroup();
     void addedItemStaysInSightWhileSearching_data();
@@ -978,6 +981,60 @@ void GroupOperationsTest::addsSeveralFixturesAtOnce()
     // Nothing of the selection is left to add.
     selectInTree(QStringLiteral("Gamma"));
     QVERIFY(!button("pushButtonAddToGroup")->isEnabled());
+}
+
+void GroupOperationsTest::addsEveryFixtureSelectedByKeyOnce()
+{
+    openDialog();
+    widget<QTabWidget>("tabWidgetFixturesGroups")->setCurrentWidget(widget<QWidget>("tabAvailableFixtures"));
+    auto* list = widget<QListView>("listViewAvailableFixtures2");
+    // Select-all selects every column of the fixture model, not only the one the list shows.
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QStringList members;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        members << QLatin1Char('#') + list->model()->index(row, 0).data().toString();
+    selectInTree(QStringLiteral("Empty"));
+    WindowHandler handler([](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); });
+    button("pushButtonAddToGroup")->click();
+    QCOMPARE(handler.seen(), QStringList());
+    QVERIFY2(shownGroups().contains(QStringLiteral("Empty: ") + members.join(QStringLiteral(", "))),
+             qPrintable(shownGroups().join(QLatin1Char('\n'))));
+    QVERIFY(storedAsShown());
+}
+
+void GroupOperationsTest::treeShowsTheNamesAloneAndDeletesByThem()
+{
+    openDialog();
+    for (int column = 1; column < tree()->model()->columnCount(); ++column)
+        QVERIFY2(tree()->isColumnHidden(column), qPrintable(QString::number(column)));
+    // A row made current in another column, as a click beside the names once did.
+    tree()->setCurrentIndex(treeItem(QStringLiteral("Gamma")).siblingAtColumn(3));
+    WindowHandler handler([](QWidget* window) { WindowHandler::click(window, QStringLiteral("Cancel")); });
+    button("pushButtonDeleteGroup")->click();
+    QCOMPARE(handler.seen(),
+             QStringList { QStringLiteral("Confirmation required | Please confirm the deletion of group \"Gamma\".") });
+    QVERIFY(treeItem(QStringLiteral("Gamma")).isValid());
+}
+
+void GroupOperationsTest::insertOnTheGroupsTabAddsAGroup()
+{
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    tree()->setFocus();
+    WindowHandler handler([](QWidget* window) {
+        if (auto* input = qobject_cast<QInputDialog*>(window)) {
+            input->setTextValue(QStringLiteral("Delta"));
+            input->accept();
+        } else {
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
+    });
+    QTest::keyClick(tree(), Qt::Key_Insert);
+    QTRY_COMPARE(handler.seen(), QStringList { QStringLiteral("Please enter a name for the new group") });
+    QVERIFY(treeItem(QStringLiteral("Delta")).isValid());
+    QVERIFY(storedAsShown());
 }
 
 void GroupOperationsTest::dropsFixturesOntoAGroup_data()
