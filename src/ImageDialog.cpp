@@ -90,7 +90,12 @@ ImageDialog::ImageDialog(const QString& path, QWidget* parent)
         if (!lineEdit->isModified())
             setFilename(lineEdit->text());
     });
-    connect(lineEdit, &QLineEdit::editingFinished, this, [this, lineEdit] { setFilename(lineEdit->text()); });
+    // Editing ends again when the field loses the focus after Enter: a path checked once is
+    // reported once.
+    connect(lineEdit, &QLineEdit::editingFinished, this, [this, lineEdit] {
+        if (lineEdit->text() != checkedPath_)
+            setFilename(lineEdit->text());
+    });
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -129,9 +134,18 @@ void ImageDialog::setFilename(const QString& path)
         // Without the host's image folder the path is taken as the user gave it.
     }
 
+    {
+        // The field's change signal would bring this path back here a second time; the field
+        // shows it before a message can take the focus from it, which ends its editing again.
+        const QSignalBlocker blocker(fileField_->getLineEdit());
+        fileField_->setText(absolute);
+        checkedPath_ = absolute;
+    }
+
     // The preview is never shown larger than the screen, so no more is decoded.
     const QSize screenSize = screen() ? screen()->size() * screen()->devicePixelRatio() : QSize();
     const FixturePicture picture = readFixturePicture(absolute, screenSize);
+    pictureRead_ = picture.outcome == FixturePicture::Outcome::Read;
     okButton_->setEnabled(picture.outcome != FixturePicture::Outcome::TooLarge);
     if (picture.outcome == FixturePicture::Outcome::Read) {
         const QPixmap pixmap = QPixmap::fromImage(picture.image);
@@ -152,7 +166,17 @@ void ImageDialog::setFilename(const QString& path)
             : tr("Image %1 could not be opened..txt").arg(absolute);
         QMessageBox::critical(this, tr("Error.txt"), message, QMessageBox::Ok);
     }
-    // The field's change signal would bring this path back here a second time.
-    const QSignalBlocker blocker(fileField_->getLineEdit());
-    fileField_->setText(absolute);
+}
+
+void ImageDialog::accept()
+{
+    const QString typed = filename();
+    if (typed.trimmed().isEmpty()) {
+        QDialog::accept();
+        return;
+    }
+    if (typed != checkedPath_)
+        setFilename(typed);
+    if (pictureRead_)
+        QDialog::accept();
 }

@@ -40,9 +40,15 @@ public:
     // Shows the image and puts its absolute path into the file field. OK stays
     // disabled while the image is too large to be shown: it cannot be chosen.
     void setFilename(const QString& path);
+    // Takes only a path that shows a picture, or none; Enter, which also ends the editing of
+    // the field, does what OK does.
+    void accept() override;
 
 private:
     ImageLabel* imageLabel_;
     QEditString* fileField_;
     QPushButton* okButton_ = nullptr;
+    // The path in the field as last checked, and whether it showed a picture.
+    QString checkedPath_;
+    bool pictureRead_ = false;
 };

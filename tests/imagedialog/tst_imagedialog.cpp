@@ -22,6 +22,8 @@ private slots:
     void showsTheImageAtItsAbsolutePath_data();
     void showsTheImageAtItsAbsolutePath();
     void unreadableFileIsReported();
+    void enterDoesWhatOkDoes_data();
+    void enterDoesWhatOkDoes();
     void rotatedPhotographIsUpright();
     void previewRescalesFromTheFullImage();
     void pictureIsReadWithinLimits_data();
@@ -96,6 +98,40 @@ void ImageDialogTest::unreadableFileIsReported()
     field(dialog)->setText(QStringLiteral("plates/pl\u00e4te 1.png"));
     QCOMPARE(shown(dialog).size(), QSize(200, 100));
     QCOMPARE(answerer.boxes().size(), 1);
+}
+
+void ImageDialogTest::enterDoesWhatOkDoes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("a missing file: one message, the dialog stays") << "plates/missing.png" << 1 << false;
+    QTest::newRow("a picture: taken") << "plates/pl\u00e4te 1.png" << 0 << true;
+}
+
+void ImageDialogTest::enterDoesWhatOkDoes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, boxes);
+    QFETCH(bool, accepted);
+    ModalAnswerer answerer;
+    ImageDialog dialog(folder_.filePath(QStringLiteral("images/plates/pl\u00e4te 1.png")), nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* edit = field(dialog);
+    edit->setFocus();
+    edit->selectAll();
+    edit->insert(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(answerer.boxes().size(), boxes);
+    QCOMPARE(dialog.isVisible(), !accepted);
+    QCOMPARE(dialog.result() == QDialog::Accepted, accepted);
+    if (accepted)
+        return;
+    // OK refuses the path as Enter did, without telling again.
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(answerer.boxes().size(), boxes);
 }
 
 void ImageDialogTest::rotatedPhotographIsUpright()
