@@ -257,16 +257,22 @@ void GroupsPage::updateButtons()
             support.setWidgetEnabled(ui.pushButtonEditFilter,
                                      current.sibling(current.row(), 2).data().toString() == QLatin1String("filter"));
             // At the edge of its group a member moves into the neighbouring
-            // group, which must exist and must not hold it already.
+            // group, which must exist and must not hold it already; the button
+            // says where the member goes.
             const QModelIndex element = groupProxy->mapToSource(current);
-            if (current.row() == 0
-                && (group.row() == 0
-                    || !groupModel->canAddToGroup(element, groupProxy->mapToSource(group.sibling(group.row() - 1, 0)))))
-                support.setWidgetEnabled(ui.pushButtonMoveUp, false);
-            if (current.row() == groupProxy->rowCount(group) - 1
-                && (group.row() == groupProxy->rowCount() - 1
-                    || !groupModel->canAddToGroup(element, groupProxy->mapToSource(group.sibling(group.row() + 1, 0)))))
-                support.setWidgetEnabled(ui.pushButtonMoveDown, false);
+            const auto edge = [&](QPushButton* button, bool atEdge, int neighbourRow) {
+                if (!atEdge)
+                    return;
+                const QModelIndex neighbour = group.sibling(neighbourRow, 0);
+                if (!neighbour.isValid() || !groupModel->canAddToGroup(element, groupProxy->mapToSource(neighbour))) {
+                    support.setWidgetEnabled(button, false);
+                    return;
+                }
+                button->setToolTip(button->toolTip() + QStringLiteral("\n\n")
+                                   + tr("Move into group \"%1\".txt").arg(neighbour.data().toString()));
+            };
+            edge(ui.pushButtonMoveUp, current.row() == 0, group.row() - 1);
+            edge(ui.pushButtonMoveDown, current.row() == groupProxy->rowCount(group) - 1, group.row() + 1);
         } else {
             for (QWidget* widget : { ui.pushButtonMoveDown, ui.pushButtonMoveUp, ui.pushButtonRemoveFromGroup })
                 support.setWidgetEnabled(widget, false);
@@ -493,8 +499,10 @@ void GroupsPage::moveSelectedItem(bool down)
 {
     QItemSelectionModel* selection = ui.treeViewGroups->selectionModel();
     try {
-        selection->setCurrentIndex(groupProxy->moveItem(selection->currentIndex(), down),
-                                   QItemSelectionModel::ClearAndSelect);
+        const QModelIndex moved = groupProxy->moveItem(selection->currentIndex(), down);
+        selection->setCurrentIndex(moved, QItemSelectionModel::ClearAndSelect);
+        // Into a neighbouring group, the member may have left the part of the tree in sight.
+        ui.treeViewGroups->scrollTo(moved);
     } catch (const std::exception& e) {
         support.showError(e, tr("The item could not be moved..txt"));
     }

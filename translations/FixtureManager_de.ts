@@ -433,6 +433,10 @@ Zum Auswählen hier klicken.</translation>
         <source>Loading the fixture groups....txt</source>
         <translation>Die Vorrichtungsgruppen werden geladen...</translation>
     </message>
+    <message>
+        <source>Move into group &quot;%1&quot;.txt</source>
+        <translation>In die Gruppe &quot;%1&quot; verschieben</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

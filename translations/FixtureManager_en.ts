@@ -433,6 +433,10 @@ Click this button to select an image.</translation>
         <source>Loading the fixture groups....txt</source>
         <translation>Loading the fixture groups...</translation>
     </message>
+    <message>
+        <source>Move into group &quot;%1&quot;.txt</source>
+        <translation>Move into group &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

@@ -581,6 +581,10 @@ void GroupOperationsTest::movesMembers()
     QPushButton* move = button(down ? "pushButtonMoveDown" : "pushButtonMoveUp");
     const bool possible = groups != before;
     QCOMPARE(move->isEnabled(), possible);
+    // A member that leaves its group: the button says where it goes.
+    const QString into = current.section(QLatin1Char('/'), 0, 0);
+    const bool leaves = into != item.section(QLatin1Char('/'), 0, 0);
+    QCOMPARE(move->toolTip().endsWith(QStringLiteral("\n\nMove into group \"%1\"").arg(into)), leaves);
 
     WindowHandler handler([](QWidget* window) { WindowHandler::click(window, QStringLiteral("OK")); });
     if (possible)
