@@ -79,9 +79,10 @@ void FixtureManagerDialog::setUpIcons()
 
 void FixtureManagerDialog::setUpKeyboard()
 {
-    // The order of the keyboard focus. Tab widgets take part by their tab bars:
-    // ordering a tab widget itself takes the widgets of its pages along and
-    // splits the focus chain.
+    // The order of the keyboard focus: each tab in reading order, row by row, then the
+    // loaded-fixture box below them; the widgets of the tab not shown are passed over. Tab
+    // widgets take part by their tab bars: ordering a tab widget itself takes the widgets of
+    // its pages along and splits the focus chain.
     QWidget* const focusOrder[] = {
         ui->tabWidget->tabBar(),
         ui->lineEditFixtureSearch,
@@ -89,6 +90,8 @@ void FixtureManagerDialog::setUpKeyboard()
         ui->scrollAreaDetails,
         ui->comboBoxStatus,
         ui->pushButtonImage,
+        ui->pushButtonAddFixture,
+        ui->pushButtonDeleteFixture,
         ui->pushButtonLoadFixture,
         ui->pushButtonCalibrateFixture,
         ui->pushButtonInspectFixture,
@@ -96,13 +99,17 @@ void FixtureManagerDialog::setUpKeyboard()
         ui->lineEditSearch,
         ui->lineEditFixtureSearch2,
         ui->listViewAvailableFixtures2,
+        ui->listViewGroups,
         ui->treeViewGroups,
+        ui->pushButtonAddToGroup,
+        ui->pushButtonRemoveFromGroup,
+        ui->pushButtonAddGroup,
+        ui->pushButtonDeleteGroup,
         ui->pushButtonAddFilter,
         ui->pushButtonEditFilter,
         ui->pushButtonMoveUp,
         ui->pushButtonMoveDown,
         ui->pushButtonUnloadFixture,
-        ui->listViewGroups,
     };
     for (std::size_t i = 1; i < std::size(focusOrder); ++i)
         setTabOrder(focusOrder[i - 1], focusOrder[i]);

@@ -1623,6 +1623,8 @@ void FixtureManagerDialogTest::tabVisitsEveryWidgetInOrder()
                               "scrollAreaDetails",
                               "comboBoxStatus",
                               "pushButtonImage",
+                              "pushButtonAddFixture",
+                              "pushButtonDeleteFixture",
                               "pushButtonLoadFixture",
                               "pushButtonCalibrateFixture",
                               "pushButtonInspectFixture",
@@ -1630,13 +1632,17 @@ void FixtureManagerDialogTest::tabVisitsEveryWidgetInOrder()
                               "lineEditSearch",
                               "lineEditFixtureSearch2",
                               "listViewAvailableFixtures2",
+                              "listViewGroups",
                               "treeViewGroups",
+                              "pushButtonAddToGroup",
+                              "pushButtonRemoveFromGroup",
+                              "pushButtonAddGroup",
+                              "pushButtonDeleteGroup",
                               "pushButtonAddFilter",
                               "pushButtonEditFilter",
                               "pushButtonMoveUp",
                               "pushButtonMoveDown",
-                              "pushButtonUnloadFixture",
-                              "listViewGroups" };
+                              "pushButtonUnloadFixture" };
     QWidget* const start = d.get<QTabWidget>("tabWidget")->tabBar();
     QSet<QWidget*> ring;
     QStringList visited;
