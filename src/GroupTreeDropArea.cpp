@@ -23,10 +23,10 @@ GroupTreeDropArea::GroupTreeDropArea(QTreeView* tree, FixtureGroupSortFilterProx
     , groupModel(groupModel)
     , accepting(std::move(accepting))
     , dropped(std::move(dropped))
-    , highlight(new QRubberBand(QRubberBand::Rectangle, tree->viewport()))
+    , highlight(new QRubberBand(QRubberBand::Rectangle, viewport))
 {
-    tree->viewport()->setAcceptDrops(true);
-    tree->viewport()->installEventFilter(this);
+    viewport->setAcceptDrops(true);
+    viewport->installEventFilter(this);
 }
 
 bool GroupTreeDropArea::eventFilter(QObject* watched, QEvent* event)
@@ -73,11 +73,11 @@ bool GroupTreeDropArea::handle(QEvent* event)
         return true;
     }
 
-    const int edge = tree->viewport()->height() / 10;
+    const int edge = viewport->height() / 10;
     QScrollBar* scrollBar = tree->verticalScrollBar();
     if (drop->pos().y() < edge)
         scrollBar->setValue(scrollBar->value() - scrollBar->singleStep());
-    else if (drop->pos().y() > tree->viewport()->height() - edge)
+    else if (drop->pos().y() > viewport->height() - edge)
         scrollBar->setValue(scrollBar->value() + scrollBar->singleStep());
 
     if (ids.isEmpty()) {
@@ -88,7 +88,7 @@ bool GroupTreeDropArea::handle(QEvent* event)
         const int members = groupProxy->rowCount(shownGroup);
         if (members > 0 && tree->isExpanded(shownGroup))
             area = area.united(tree->visualRect(groupProxy->index(members - 1, 0, shownGroup)));
-        highlight->setGeometry(0, area.top(), tree->viewport()->width(), area.height());
+        highlight->setGeometry(0, area.top(), viewport->width(), area.height());
         highlight->show();
     }
     // Entering is allowed anywhere, so that the moves that follow are seen.
