@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "QuintaskExec.h"
 #include "Quinteluser.h"
+#include "UserFacingError.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -39,9 +40,12 @@ bool FixtureCalibration::canCalibrate(const Fixture& fixture)
 void FixtureCalibration::calibrate(const Fixture& fixture)
 {
     FM_TRACE(5, "FixtureCalibration::calibrate");
-    if (!canCalibrate(fixture))
-        throw std::runtime_error(
-            QObject::tr("The fixture \"%1\" can not be calibrated..txt").arg(fixture.name).toStdString());
+    if (!canCalibrate(fixture)) {
+        QString message = QObject::tr("The fixture \"%1\" can not be calibrated..txt").arg(fixture.name);
+        if (!fixture.name.isEmpty())
+            message += QLatin1Char(' ') + QObject::tr("The calibration script was not found..txt");
+        throw UserFacingError(message);
+    }
 
     const QByteArray path = scriptPath().toLocal8Bit();
     CQuintaskExec exec("EXECUTE QUINSCRIPT");
@@ -51,10 +55,9 @@ void FixtureCalibration::calibrate(const Fixture& fixture)
         exec.ExecAlgEx(false);
     } catch (const char* text) {
         FM_TRACE(2, "EXECUTE QUINSCRIPT for FILENAME=%s failed. Error message: %s", path.constData(), text ? text : "");
-        throw std::runtime_error(
-            (QObject::tr(
-                 "The calibration process was aborted, since an error occurred during the execution of the script..txt")
-             + QStringLiteral("\n\n") + QString::fromLocal8Bit(text ? text : ""))
-                .toStdString());
+        throw UserFacingError(
+            QObject::tr(
+                "The calibration process was aborted, since an error occurred during the execution of the script..txt"),
+            QString::fromLocal8Bit(text ? text : ""));
     }
 }

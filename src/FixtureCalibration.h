@@ -12,6 +12,6 @@ public:
     static QString scriptPath();
     // A fixture with a name can be calibrated while the script exists.
     static bool canCalibrate(const Fixture& fixture);
-    // Runs the script to its end; throws std::runtime_error on failure.
+    // Runs the script to its end; throws a UserFacingError that names the cause on failure.
     static void calibrate(const Fixture& fixture);
 };

@@ -3,6 +3,7 @@
 #include "Diagnostics.h"
 #include "FixtureViewModel.h"
 #include "ResourceIcon.h"
+#include "UserFacingError.h"
 #include "XMLModelCreator.h"
 #include "xmldb.h"
 
@@ -241,10 +242,10 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
     const std::string memberValue = toLocal8Bit(value);
     for (const CXmlDB::Member& member : group->getMembers()) {
         if (member.first == memberKey && member.second == memberValue)
-            throw std::runtime_error(toUtf8(tr("The group already contains this item..txt")));
+            throw UserFacingError(tr("The group already contains this item..txt"));
     }
     if (value == groupId)
-        throw std::runtime_error(toUtf8(tr("A group must not contain itself..txt")));
+        throw UserFacingError(tr("A group must not contain itself..txt"));
     if (key == QLatin1String("id")) {
         QHash<QString, CCncDB_Elem::group::Ptr> groups;
         for (const CXmlDB::Elem::Ptr& element : xmldb::getGroups(db, "", ""))
@@ -266,7 +267,7 @@ int FixtureGroupModel::addMember(const std::shared_ptr<CXmlDB>& db, const QStrin
         };
         const QString cycle = cycleMessageFor(value, groupId, subgroupsOf, nameOf);
         if (!cycle.isEmpty())
-            throw std::runtime_error(toUtf8(cycle));
+            throw UserFacingError(cycle);
     }
     if (key == QLatin1String("id"))
         storedElement(db, value);
@@ -427,8 +428,8 @@ CXmlDB::Elem::Ptr FixtureGroupModel::storedElement(const std::shared_ptr<CXmlDB>
     try {
         return xmldb::getById(db, toUtf8(id));
     } catch (const CXmlDB::Exception&) {
-        throw std::runtime_error(
-            toUtf8(tr("\"%1\" was deleted by another user or program. Nothing was saved..txt").arg(shownName(id))));
+        throw UserFacingError(
+            tr("\"%1\" was deleted by another user or program. Nothing was saved..txt").arg(shownName(id)));
     }
 }
 
@@ -451,8 +452,8 @@ void FixtureGroupModel::rethrowFailedChange()
     try {
         throw;
     } catch (const CXmlDB::Conflict&) {
-        throw std::runtime_error(toUtf8(tr("The fixture groups were changed by another user or program. Nothing was "
-                                           "saved; what is stored now is shown..txt")));
+        throw UserFacingError(tr("The fixture groups were changed by another user or program. Nothing was "
+                                 "saved; what is stored now is shown..txt"));
     }
 }
 
@@ -476,7 +477,7 @@ int FixtureGroupModel::storedPosition(const CXmlDB::Elem::Ptr& group, const QMod
         return position;
     const auto found = std::find(members.cbegin(), members.cend(), pair);
     if (!shown.isValid() || found == members.cend())
-        throw std::runtime_error(toUtf8(tr("The group no longer holds this item..txt")));
+        throw UserFacingError(tr("The group no longer holds this item..txt"));
     return static_cast<int>(found - members.cbegin());
 }
 

@@ -11,6 +11,7 @@
 #include "InspectionDialog.h"
 #include "Quinteluser.h"
 #include "ResourceIcon.h"
+#include "UserFacingError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,10 +149,23 @@ void FixtureManagerDialog::connectSignals()
 
 void FixtureManagerDialog::showError(const std::exception& exception, const QString& additionalText)
 {
-    QMessageBox::warning(this, tr("Error.txt"),
-                         additionalText + QStringLiteral("\n\n") + tr("Error:.txt")
-                             + QString::fromUtf8(exception.what()),
-                         QMessageBox::Ok);
+    // The box speaks the user's words; the host's own text, with its command
+    // names and ids, is kept for whoever looks further: in the details and the
+    // error log.
+    QMessageBox box(QMessageBox::Warning, tr("Error.txt"), additionalText, QMessageBox::Ok, this);
+    QString hostText;
+    if (const auto* ours = dynamic_cast<const UserFacingError*>(&exception)) {
+        box.setText(additionalText + QStringLiteral("\n\n") + ours->message());
+        hostText = ours->hostText();
+    } else {
+        hostText = QString::fromUtf8(exception.what());
+    }
+    if (!hostText.isEmpty()) {
+        box.setDetailedText(hostText);
+        _MErrLog_Location(0, __FILE__, __LINE__);
+        _MErrLog_Add("%s %s", additionalText.toUtf8().constData(), hostText.toUtf8().constData());
+    }
+    box.exec();
 }
 
 void FixtureManagerDialog::gate(QWidget* widget, UserControl::Permission permission)

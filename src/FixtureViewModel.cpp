@@ -1,8 +1,9 @@
 #include "FixtureViewModel.h"
 
 #include "Diagnostics.h"
+#include "ShownDate.h"
+#include "UserFacingError.h"
 
-#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -28,11 +29,6 @@ const char* const headerKeys[FixtureViewModel::ColumnCount] = {
     QT_TRANSLATE_NOOP("FixtureViewModel", "UUID.txt"),
 };
 
-QString dateText(const QDate& date)
-{
-    return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
-}
-
 QVariant columnValue(const Fixture& fixture, int column)
 {
     switch (column) {
@@ -45,9 +41,9 @@ QVariant columnValue(const Fixture& fixture, int column)
     case FixtureViewModel::ImagePathColumn:
         return fixture.imagePath;
     case FixtureViewModel::CalibrationDateColumn:
-        return dateText(fixture.calibrationDate);
+        return shownDate(fixture.calibrationDate);
     case FixtureViewModel::ExpirationDateColumn:
-        return dateText(fixture.expirationDate);
+        return shownDate(fixture.expirationDate);
     case FixtureViewModel::StatusColumn:
         return fixture.status;
     case FixtureViewModel::XColumn:
@@ -348,9 +344,12 @@ void FixtureViewModel::deleteFixture(const QModelIndex& modelIndex)
 QModelIndex FixtureViewModel::addFixture()
 {
     try {
+        const QList<QString> listed = rowsByName_.uniqueKeys();
         fixtureManager_->defineFixture();
         ++changes_;
-        reload();
+        // Merged in rather than rebuilt, so that the views keep their selection and place.
+        namesBeforeDefinition_ = QSet<QString>(listed.cbegin(), listed.cend());
+        refresh();
     } catch (const std::exception& e) {
         emit exceptionCaught(e, tr("The fixture could not be added..txt"));
     }
@@ -372,6 +371,7 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
         try {
             mergeNames(fixtureNames);
             findLoadedFixture();
+            announceDefinedFixture(fixtureNames);
         } catch (const std::exception& e) {
             emit exceptionCaught(e, tr("The fixture list could not be updated.txt"));
         }
@@ -394,6 +394,19 @@ void FixtureViewModel::onFixtureListLoaded(const QStringList& fixtureNames)
         emit exceptionCaught(e, tr("The fixture list could not be updated.txt"));
     }
     loader_.loadFixtureInfos(fixtureNames);
+}
+
+void FixtureViewModel::announceDefinedFixture(const QStringList& fixtureNames)
+{
+    if (!namesBeforeDefinition_)
+        return;
+    const QSet<QString> before = std::exchange(namesBeforeDefinition_, std::nullopt).value();
+    for (const QString& name : fixtureNames) {
+        if (!before.contains(name)) {
+            emit fixtureDefined(index(rowsByName_.value(name), NameColumn));
+            return;
+        }
+    }
 }
 
 void FixtureViewModel::mergeNames(const QStringList& fixtureNames)
@@ -478,10 +491,9 @@ void FixtureViewModel::reportFailedChange(const QString& name, const std::except
         emitRowChanged(row);
     if (changed)
         emit exceptionCaught(
-            std::runtime_error(tr("The fixture \"%1\" was changed by another user or program. Nothing was "
-                                  "saved; what is stored now is shown..txt")
-                                   .arg(name)
-                                   .toStdString()),
+            UserFacingError(tr("The fixture \"%1\" was changed by another user or program. Nothing was "
+                               "saved; what is stored now is shown..txt")
+                                .arg(name)),
             additionalText);
     else
         emit exceptionCaught(failure, additionalText);
@@ -493,9 +505,8 @@ bool FixtureViewModel::reportIfDeleted(const QString& name, const QString& addit
         return false;
     removeFixtureRow(name);
     emit exceptionCaught(
-        std::runtime_error(tr("The fixture \"%1\" was deleted by another user or program. Nothing was saved..txt")
-                               .arg(name)
-                               .toStdString()),
+        UserFacingError(
+            tr("The fixture \"%1\" was deleted by another user or program. Nothing was saved..txt").arg(name)),
         additionalText);
     return true;
 }

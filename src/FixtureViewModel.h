@@ -6,10 +6,12 @@
 #include <QAbstractTableModel>
 #include <QMultiHash>
 #include <QPersistentModelIndex>
+#include <QSet>
 #include <QVector>
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 // The table of all fixtures the host knows, one record per row. Row 0 is always
 // the blank record: it stands for "no fixture" and is where the loaded fixture
@@ -79,6 +81,8 @@ signals:
     void exceptionCaught(const std::exception& exception, const QString& additionalText);
     // The names and the details asked for are all in, or have failed.
     void fixturesLoaded();
+    // The row of the fixture the user just defined, once the list holds it.
+    void fixtureDefined(const QModelIndex& index);
 
 public slots:
     void loadFixture(const QModelIndex& modelIndex);
@@ -92,6 +96,8 @@ private:
     // The rows become those of the names (sorted as the lists show them), each kept row
     // keeping its record; rows that go or come are announced.
     void mergeNames(const QStringList& fixtureNames);
+    // After a merge: the first name that was not listed before the user's definition.
+    void announceDefinedFixture(const QStringList& fixtureNames);
     // Follows the fixture loaded on the machine.
     void findLoadedFixture();
     // After a change the host refused: the row shows what is stored now, and the message says
@@ -124,6 +130,8 @@ private:
     // Every row by its name, so that an arriving record finds its row without
     // a scan; kept in step with every change of the list.
     QMultiHash<QString, int> rowsByName_;
+    // The names listed before the user's definition, while its row is awaited.
+    std::optional<QSet<QString>> namesBeforeDefinition_;
     // The names asked for come from refresh, to be merged into the rows, not from reload.
     bool merging_ = false;
     // Changes made here, and their number when the names of the refresh under way were asked

@@ -10,6 +10,7 @@
 #include "PoolTask.h"
 #include "ResourceIcon.h"
 #include "Uad.h"
+#include "UserFacingError.h"
 
 #include <QDataWidgetMapper>
 #include <QPixmap>
@@ -172,6 +173,13 @@ void FixturesPage::connectSignals()
             QItemSelectionModel::ClearAndSelect);
     });
 
+    connect(fixtureModel, &FixtureViewModel::fixtureDefined, this, [this](const QModelIndex& index) {
+        const QModelIndex listed = fixtureProxy->mapFromSource(index);
+        if (!listed.isValid())
+            return;
+        fixtureSelection->setCurrentIndex(listed, QItemSelectionModel::ClearAndSelect);
+        ui.listViewAvailableFixtures->scrollTo(listed);
+    });
     connect(ui.pushButtonLoadFixture, &QPushButton::clicked, this, &FixturesPage::loadSelectedFixture);
     connect(ui.pushButtonUnloadFixture, &QPushButton::clicked, this, &FixturesPage::unloadFixture);
     connect(ui.pushButtonAddFixture, &QPushButton::clicked, this, &FixturesPage::addFixture);
@@ -261,9 +269,10 @@ void FixturesPage::onFixtureCurrentChanged(const QModelIndex& listed, const QMod
 
 void FixturesPage::reload()
 {
-    detailsMapper->setCurrentIndex(0);
+    // Every record is read again into the rows there are, so that the list
+    // keeps the user's selection and place.
     try {
-        fixtureModel->reload();
+        fixtureModel->refresh();
     } catch (const std::exception& e) {
         support.showError(e, tr("The fixtures could not be loaded..txt"));
     }
@@ -360,8 +369,7 @@ void FixturesPage::onCalibrationFinished()
     try {
         calibrationWatcher.waitForFinished();
     } catch (const QUnhandledException&) {
-        support.showError(std::runtime_error(tr("An unknown error occurred..txt").toStdString()),
-                          tr("Calibration failed..txt"));
+        support.showError(UserFacingError(tr("An unknown error occurred..txt")), tr("Calibration failed..txt"));
         return;
     } catch (const std::exception& e) {
         support.showError(e, tr("Calibration failed..txt"));
@@ -375,7 +383,6 @@ void FixturesPage::onCalibrationFinished()
 
 void FixturesPage::addFixture()
 {
-    detailsMapper->setCurrentIndex(0);
     try {
         fixtureModel->addFixture();
     } catch (const std::exception& e) {

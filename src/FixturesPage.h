@@ -39,7 +39,7 @@ public:
     // calibration script.
     void updateButtons();
     void onFixtureCurrentChanged(const QModelIndex& listed, const QModelIndex& previous);
-    // Reads the fixtures again; the details show none until the list is back.
+    // Reads every fixture again, keeping the selection and the place in the list.
     void reload();
 
     void loadSelectedFixture();

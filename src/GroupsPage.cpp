@@ -12,6 +12,7 @@
 #include "PageSupport.h"
 #include "ResourceIcon.h"
 #include "Uad.h"
+#include "UserFacingError.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
@@ -416,9 +417,7 @@ void GroupsPage::addToGroup(const QStringList& ids, const QModelIndex& target)
     QModelIndexList members;
     if (!ids.isEmpty()) {
         try {
-            const auto invalidGroup = [] {
-                return std::runtime_error(tr("Invalid group index..txt").toUtf8().toStdString());
-            };
+            const auto invalidGroup = [] { return UserFacingError(tr("Invalid group index..txt")); };
             const QModelIndex group = groupModel->topLevelIndex(target);
             if (!group.isValid())
                 throw invalidGroup();

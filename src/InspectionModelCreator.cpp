@@ -3,9 +3,9 @@
 #include "Diagnostics.h"
 #include "EQuintelException.h"
 #include "ResourceIcon.h"
+#include "ShownDate.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QObject>
 #include <QStandardItem>
 
@@ -43,7 +43,7 @@ QString word(const std::string& value)
 QString date(const std::string& value)
 {
     const QDate parsed = QDate::fromString(fromUtf8(value), Qt::ISODate);
-    return parsed.isValid() ? QLocale().toString(parsed, QLocale::ShortFormat) : fromUtf8(value);
+    return parsed.isValid() ? shownDate(parsed) : fromUtf8(value);
 }
 
 QString number(double value)

@@ -27,14 +27,16 @@ private:
 };
 
 // Runs the call on the global thread pool. A std::exception it throws reaches
-// whoever takes the result with its message; the call must hold its own copies
-// of everything it touches.
+// whoever takes the result with its message, a QException as itself; the call
+// must hold its own copies of everything it touches.
 template<typename Call>
 auto runInPool(Call call)
 {
     return QtConcurrent::run(QThreadPool::globalInstance(), [call = std::move(call)] {
         try {
             return call();
+        } catch (const QException&) {
+            throw;
         } catch (const std::exception& e) {
             throw ServiceFailure(e.what());
         }

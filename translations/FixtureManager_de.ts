@@ -304,10 +304,6 @@
         <translation>Fehler</translation>
     </message>
     <message>
-        <source>Error:.txt</source>
-        <translation>Fehler: </translation>
-    </message>
-    <message>
         <source>Your account lacks permission required for this operation..txt</source>
         <translation>Ihrem Benutzerkonto fehlt die Berechtigung für diesen Vorgang.</translation>
     </message>
@@ -743,6 +739,10 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>Missing element: it no longer exists.txt</source>
         <translation>Fehlendes Element: Es existiert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The calibration script was not found..txt</source>
+        <translation>Das Kalibrierskript wurde nicht gefunden.</translation>
     </message>
 </context>
 <context>

@@ -304,10 +304,6 @@
         <translation>Error</translation>
     </message>
     <message>
-        <source>Error:.txt</source>
-        <translation>Error: </translation>
-    </message>
-    <message>
         <source>Your account lacks permission required for this operation..txt</source>
         <translation>Your account lacks permission required for this operation.</translation>
     </message>
@@ -743,6 +739,10 @@ Click this button to select an image.</translation>
     <message>
         <source>Missing element: it no longer exists.txt</source>
         <translation>Missing element: it no longer exists</translation>
+    </message>
+    <message>
+        <source>The calibration script was not found..txt</source>
+        <translation>The calibration script was not found.</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QString details;
     };
 
     explicit ModalAnswerer(QMessageBox::ButtonRole answer = QMessageBox::AcceptRole)
@@ -32,7 +33,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        boxes_.append({ box->windowTitle(), box->text(), box->icon() });
+        boxes_.append({ box->windowTitle(), box->text(), box->icon(), box->detailedText() });
         for (QAbstractButton* button : box->buttons()) {
             if (box->buttonRole(button) == answer_) {
                 button->click();

@@ -12,8 +12,8 @@
 
 // Hands every modal window and popup menu that opens while it lives to the
 // handler, once, and remembers what each one showed: a message box as
-// "title | text", a menu as "menu | actions", any other window by its title. A handler must not block:
-// whatever opens a window of its own has to be posted.
+// "title | text", or "title | text | details" when it has details, a menu as "menu | actions", any other window by its
+// title. A handler must not block: whatever opens a window of its own has to be posted.
 class WindowHandler : public QObject
 {
 public:
@@ -69,8 +69,12 @@ private:
 
     static QString describe(QWidget* window)
     {
-        if (auto* box = qobject_cast<QMessageBox*>(window))
-            return box->windowTitle() + QStringLiteral(" | ") + box->text();
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            QString shown = box->windowTitle() + QStringLiteral(" | ") + box->text();
+            if (!box->detailedText().isEmpty())
+                shown += QStringLiteral(" | ") + box->detailedText();
+            return shown;
+        }
         if (auto* menu = qobject_cast<QMenu*>(window)) {
             QStringList texts;
             for (const QAction* action : menu->actions())

@@ -10,6 +10,7 @@
 #include "PictureHeader.h"
 #include "QuintaskExec.h"
 #include "Quinteluser.h"
+#include "ShownDate.h"
 #include "Translations.h"
 #include "Uad.h"
 #include "WindowHandler.h"
@@ -132,11 +133,6 @@ QList<xmldb::FixtureData> standardFixtures()
 std::string fixtureId(const std::shared_ptr<CXmlDB>& db, const char* name)
 {
     return xmldb::getFixture(db, name)->getId();
-}
-
-QString shortDate(const QDate& date)
-{
-    return QLocale().toString(date, QLocale::ShortFormat);
 }
 
 // What a user would find cut off in the window: a label's or a button's text
@@ -284,6 +280,8 @@ private slots:
     void unreadableDatabaseIsReported();
     void presentsTheSelectedFixture_data();
     void presentsTheSelectedFixture();
+    void datesShowTheCentury_data();
+    void datesShowTheCentury();
     void gatesByPermission_data();
     void gatesByPermission();
     void groupButtonRules_data();
@@ -296,6 +294,8 @@ private slots:
     void deleteMovesTheSelection();
     void cancelledDeleteKeepsTheFixture_data();
     void cancelledDeleteKeepsTheFixture();
+    void listKeepsTheUsersPlace_data();
+    void listKeepsTheUsersPlace();
     void statusIsStoredOnChoiceOnly();
     void failedStatusChangeShowsWhatIsStored();
     void changesWaitForTheDetails();
@@ -488,7 +488,7 @@ void FixtureManagerDialogTest::unreadableDatabaseIsReported()
     QTRY_COMPARE(handler.seen().size(), 2);
     QStringList explanations;
     for (const QString& box : handler.seen())
-        explanations << box.section(QStringLiteral("\n\n"), 0, 0);
+        explanations << box.section(QStringLiteral(" | "), 0, 1);
     explanations.sort();
     QCOMPARE(explanations,
              (QStringList { QStringLiteral("Error | The fixture groups could not be loaded."),
@@ -504,10 +504,10 @@ void FixtureManagerDialogTest::presentsTheSelectedFixture_data()
     QTest::addColumn<QString>("expires");
     QTest::addColumn<bool>("warned");
     QTest::addColumn<int>("status");
-    QTest::newRow("valid calibration") << "Alpha" << shortDate(QDate(2024, 1, 15)) << shortDate(QDate(2099, 1, 15))
+    QTest::newRow("valid calibration") << "Alpha" << shownDate(QDate(2024, 1, 15)) << shownDate(QDate(2099, 1, 15))
                                        << false << 0;
     QTest::newRow("expired calibration in red")
-        << "Beta" << shortDate(QDate(2020, 3, 1)) << shortDate(QDate(2021, 3, 1)) << true << 1;
+        << "Beta" << shownDate(QDate(2020, 3, 1)) << shownDate(QDate(2021, 3, 1)) << true << 1;
     const QString none = QStringLiteral("-");
     QTest::newRow("no dates") << "Gamma" << none << none << false << 2;
 }
@@ -860,6 +860,69 @@ void FixtureManagerDialogTest::cancelledDeleteKeepsTheFixture()
     QCOMPARE(d.text("labelName"), QStringLiteral("Beta"));
 }
 
+void FixtureManagerDialogTest::listKeepsTheUsersPlace_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("F5") << "F5"
+                        << "Fixture 250";
+    QTest::newRow("deleting") << "delete"
+                              << "Fixture 251";
+    QTest::newRow("cancelled definition") << "cancel"
+                                          << "Fixture 250";
+    QTest::newRow("definition") << "define"
+                                << "Fixture 250a";
+}
+
+// A long list scrolled to its middle: what the user looks at stays where it is,
+// and a fixture just defined is selected and in sight.
+void FixtureManagerDialogTest::listKeepsTheUsersPlace()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, current);
+    const int count = 400;
+    QList<xmldb::FixtureData> fixtures;
+    for (int i = 0; i < count; ++i)
+        fixtures << fixtureRecord(QStringLiteral("Fixture %1").arg(i, 3, 10, QLatin1Char('0')), "active", 1,
+                                  "2024-01-15", "2099-01-15");
+    useDatabase(fixtures, false);
+    Dialog d;
+    d.show();
+    QVERIFY(d.waitUntilSettled(count));
+    QListView* list = d.list();
+    d.select(QStringLiteral("Fixture 250"));
+    list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtCenter);
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    WindowHandler handler([&](QWidget* window) {
+        if (qobject_cast<QMessageBox*>(window)) {
+            WindowHandler::click(window, QStringLiteral("Delete"));
+        } else if (operation == QLatin1String("define")) {
+            window->findChild<QLineEdit*>(QStringLiteral("lineEditName"))->setText(current);
+            QMetaObject::invokeMethod(window, "accept");
+        } else {
+            QMetaObject::invokeMethod(window, "reject");
+        }
+    });
+    if (operation == QLatin1String("F5"))
+        QTest::keyClick(list, Qt::Key_F5);
+    else if (operation == QLatin1String("delete"))
+        d.button("pushButtonDeleteFixture")->click();
+    else
+        d.button("pushButtonAddFixture")->click();
+
+    const int remaining = count + (operation == QLatin1String("define")) - (operation == QLatin1String("delete"));
+    QVERIFY(d.waitUntilSettled(remaining));
+    QTRY_COMPARE(d.text("labelName"), current);
+    QCOMPARE(list->currentIndex(), d.listed(current));
+    QVERIFY(list->selectionModel()->isSelected(list->currentIndex()));
+    if (operation == QLatin1String("define"))
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+    else
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+}
+
 void FixtureManagerDialogTest::statusIsStoredOnChoiceOnly()
 {
     Dialog d;
@@ -904,7 +967,7 @@ void FixtureManagerDialogTest::failedStatusChangeShowsWhatIsStored()
     QStringList boxes;
     WindowHandler handler([&](QWidget* window) {
         if (auto* box = qobject_cast<QMessageBox*>(window)) {
-            boxes << box->text();
+            boxes << box->text() << box->detailedText();
             box->accept();
         }
     });
@@ -912,8 +975,9 @@ void FixtureManagerDialogTest::failedStatusChangeShowsWhatIsStored()
     status->setFocus();
     QTest::keyClick(status, Qt::Key_Down);
 
-    QTRY_COMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.constFirst().contains(QStringLiteral("is read-only")), qPrintable(boxes.constFirst()));
+    QTRY_COMPARE(boxes.size(), 2);
+    QCOMPARE(boxes.constFirst(), QStringLiteral("The fixture information could not be updated."));
+    QVERIFY2(boxes.constLast().endsWith(QStringLiteral("is read-only.")), qPrintable(boxes.constLast()));
     QCOMPARE(status->currentIndex(), int(FixtureStatus::Active));
     QCOMPARE(stored(QStringLiteral("Alpha")).status, std::string("active"));
     const QModelIndex alpha = d.fixtures()->index(d.rowOf(QStringLiteral("Alpha")), FixtureViewModel::StatusColumn);
@@ -1009,11 +1073,11 @@ void FixtureManagerDialogTest::calibratesOnlyTheLoadedFixture()
     QTRY_VERIFY(!d.dialog.isEnabled());
     scriptGate_->pass();
     QTRY_VERIFY(d.dialog.isEnabled());
-    QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
+    QTRY_COMPARE(d.text("labelDateCalibration"), shownDate(QDate::currentDate()));
     QCOMPARE(stored(QStringLiteral("Beta")).calibrationDate, QDate::currentDate().toString(Qt::ISODate).toStdString());
     QCOMPARE(stored(QStringLiteral("Alpha")).calibrationDate, std::string("2024-01-15"));
     d.select(QStringLiteral("Alpha"));
-    QCOMPARE(d.text("labelDateCalibration"), shortDate(QDate(2024, 1, 15)));
+    QCOMPARE(d.text("labelDateCalibration"), shownDate(QDate(2024, 1, 15)));
 
     // With nothing on the machine, nothing can be calibrated.
     d.button("pushButtonUnloadFixture")->click();
@@ -1049,21 +1113,18 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QTRY_VERIFY(d.dialog.isEnabled());
     QCOMPARE(handler.seen().size(), 1);
     const QStringList parts = handler.seen().constFirst().split(QStringLiteral("\n\n"));
-    QCOMPARE(parts.size(), 3);
-    QCOMPARE(parts.at(0), QStringLiteral("Error | Calibration failed."));
-    QCOMPARE(parts.at(1),
-             QStringLiteral("Error: The calibration process was aborted, since an error occurred during the "
-                            "execution of the script."));
-    QCOMPARE(parts.at(2), QStringLiteral("The probe did not touch the fixture."));
-    QCOMPARE(d.text("labelDateCalibration"), shortDate(QDate(2020, 3, 1)));
+    QCOMPARE(parts,
+             (QStringList { QStringLiteral("Error | Calibration failed."),
+                            QStringLiteral("The calibration process was aborted, since an error occurred during the "
+                                           "execution of the script. | The probe did not touch the fixture.") }));
+    QCOMPARE(d.text("labelDateCalibration"), shownDate(QDate(2020, 3, 1)));
 
     scriptGate_->outcome = ScriptGate::ThrowNonStandard;
     d.button("pushButtonCalibrateFixture")->click();
     QTRY_VERIFY(!d.dialog.isEnabled());
     scriptGate_->pass();
     QTRY_VERIFY(d.dialog.isEnabled());
-    QCOMPARE(handler.seen().value(1),
-             QStringLiteral("Error | Calibration failed.\n\nError: An unknown error occurred."));
+    QCOMPARE(handler.seen().value(1), QStringLiteral("Error | Calibration failed.\n\nAn unknown error occurred."));
 
     scriptGate_->outcome = ScriptGate::RunScript;
     writeScript("calibrate 365\n");
@@ -1071,8 +1132,8 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     QTRY_VERIFY(!d.dialog.isEnabled());
     scriptGate_->pass();
     QTRY_VERIFY(d.dialog.isEnabled());
-    QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
-    QCOMPARE(d.text("labelDateExpiration"), shortDate(QDate::currentDate().addDays(365)));
+    QTRY_COMPARE(d.text("labelDateCalibration"), shownDate(QDate::currentDate()));
+    QCOMPARE(d.text("labelDateExpiration"), shownDate(QDate::currentDate().addDays(365)));
     QVERIFY(!d.get<QLabel>("labelDateExpiration")->styleSheet().contains(QStringLiteral("red")));
     QCOMPARE(handler.seen().size(), 2);
 }
@@ -1472,7 +1533,7 @@ void FixtureManagerDialogTest::operationsActOnTheListedFixture()
         d.button("pushButtonLoadFixture")->click();
         d.button("pushButtonCalibrateFixture")->click();
         QTRY_VERIFY(d.dialog.isEnabled());
-        QTRY_COMPARE(d.text("labelDateCalibration"), shortDate(QDate::currentDate()));
+        QTRY_COMPARE(d.text("labelDateCalibration"), shownDate(QDate::currentDate()));
         outcome = QString::fromStdString(stored(QStringLiteral("Gamma")).calibrationDate);
     }
 
@@ -1661,6 +1722,33 @@ void FixtureManagerDialogTest::tabVisitsEveryWidgetInOrder()
         if (child->window() == &d.dialog && (child->focusPolicy() & Qt::TabFocus))
             QVERIFY2(ring.contains(child), qPrintable(child->objectName()));
     }
+}
+
+void FixtureManagerDialogTest::datesShowTheCentury_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("calibrated");
+    QTest::addColumn<QString>("expires");
+    QTest::newRow("English") << "EN"
+                             << "1/15/2024"
+                             << "1/15/2099";
+    QTest::newRow("German") << "DE"
+                            << "15.01.2024"
+                            << "15.01.2099";
+}
+
+void FixtureManagerDialogTest::datesShowTheCentury()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, calibrated);
+    QFETCH(QString, expires);
+    quintel::user::setLanguage(language);
+    quintel::translations::load();
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    d.select(QStringLiteral("Alpha"));
+    QCOMPARE(d.text("labelDateCalibration"), calibrated);
+    QCOMPARE(d.text("labelDateExpiration"), expires);
 }
 
 void FixtureManagerDialogTest::layoutsNeverClip_data()

@@ -397,7 +397,7 @@ void GroupOperationsTest::groupNeverJoinsItself()
     dialog_->addSelectedItemToGroup();
     QCOMPARE(handler.seen(),
              QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n"
-                                          "Error: A group must not contain itself.") });
+                                          "A group must not contain itself.") });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
@@ -440,7 +440,7 @@ void GroupOperationsTest::groupNeverJoinsAGroupItContains()
     WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     dialog_->addSelectedItemToGroup();
     QCOMPARE(handler.seen(),
-             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\nError: ") + cycle });
+             QStringList { QStringLiteral("Error | The item could not be added to the group.\n\n") + cycle });
     QCOMPARE(shownGroups(), before);
     QVERIFY(storedAsShown());
 }
@@ -599,7 +599,7 @@ void GroupOperationsTest::movesMembers()
     const bool refused = item == QLatin1String("Alpha/Ident number = ID-7");
     QCOMPARE(handler.seen(),
              refused ? QStringList { QStringLiteral("Error | The item could not be moved.\n\n"
-                                                    "Error: The group already contains this item.") }
+                                                    "The group already contains this item.") }
                      : QStringList());
 }
 
@@ -889,10 +889,9 @@ void GroupOperationsTest::groupStructureMenus()
     QTRY_VERIFY(handler.seen().constLast().startsWith(QStringLiteral("Error | ")));
     QCOMPARE(handler.seen().at(6), menu);
     const QString box = handler.seen().constLast();
-    QVERIFY2(
-        box.startsWith(QStringLiteral("Error | The item structure could not be shown.\n\nError: Quintel Exception - "
-                                      "The machine database \"")),
-        qPrintable(box));
+    QVERIFY2(box.startsWith(QStringLiteral("Error | The item structure could not be shown. | Quintel Exception - The "
+                                           "machine database \"")),
+             qPrintable(box));
 }
 
 void GroupOperationsTest::failingDatabaseIsReported_data()
@@ -961,9 +960,11 @@ void GroupOperationsTest::failingDatabaseIsReported()
     operation->click();
 
     QVERIFY(!handler.seen().isEmpty());
-    const QStringList box = handler.seen().constLast().split(QStringLiteral("\n\n"));
-    QCOMPARE(box.value(0), QStringLiteral("Error | ") + explanation);
-    QVERIFY2(box.value(1).startsWith(QStringLiteral("Error: ")) && box.value(1).size() > 7, qPrintable(box.value(1)));
+    // The user's words in the box, the database's own text in its details.
+    const QString box = handler.seen().constLast();
+    QCOMPARE(box.section(QStringLiteral(" | "), 0, 1), QStringLiteral("Error | ") + explanation);
+    QVERIFY2(box.section(QStringLiteral(" | "), 2).contains(QStringLiteral("The machine database \"")),
+             qPrintable(box));
     QCOMPARE(shownGroups(), before);
     QVERIFY(database.open(QIODevice::ReadOnly));
     QCOMPARE(database.readAll(), stored);

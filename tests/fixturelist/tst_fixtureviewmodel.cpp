@@ -1,6 +1,7 @@
 #include "FixtureListTestSupport.h"
 #include "FixtureViewModel.h"
 #include "Quinteluser.h"
+#include "ShownDate.h"
 #include "TraceCapture.h"
 #include "Translations.h"
 
@@ -694,7 +695,7 @@ void FixtureViewModelTest::dataAndHeaders()
     loadAll({ "a" });
     const QModelIndex calibration = model_->index(1, FixtureViewModel::CalibrationDateColumn);
 
-    QCOMPARE(calibration.data().toString(), QLocale().toString(QDate(2024, 3, 5), QLocale::ShortFormat));
+    QCOMPARE(calibration.data().toString(), shownDate(QDate(2024, 3, 5)));
     QCOMPARE(calibration.data(Qt::EditRole), calibration.data(Qt::DisplayRole));
     QCOMPARE(model_->index(1, FixtureViewModel::ExpirationDateColumn).data().toString(), QString());
     QVERIFY(!model_->index(1, 0).data(Qt::ToolTipRole).isValid());
@@ -732,9 +733,9 @@ void FixtureViewModelTest::datesFollowTheLanguage_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("date");
     QTest::newRow("English") << "EN"
-                             << "3/5/24";
+                             << "3/5/2024";
     QTest::newRow("German") << "DE"
-                            << "05.03.24";
+                            << "05.03.2024";
 }
 
 void FixtureViewModelTest::datesFollowTheLanguage()

@@ -2,6 +2,7 @@
 #include "InspectionModelCreator.h"
 #include "InspectionTestSupport.h"
 #include "Quinteluser.h"
+#include "ShownDate.h"
 #include "Translations.h"
 
 #include <QAbstractItemModelTester>
@@ -27,11 +28,6 @@ QString indentation(int level)
     return QString(2 * level, QLatin1Char(' '));
 }
 
-QString shortDate(const QDate& date)
-{
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
 // The lines of a fixture made from TestDatabase::sample, tagged and named as created.
 // Without a catalogue the keys show, the database's words too ("Status=Active.txt.txt").
 QStringList fixtureLines(const QString& shown, const QString& tag, const QString& identNo, const QString& status,
@@ -54,8 +50,8 @@ QStringList fixtureLines(const QString& shown, const QString& tag, const QString
              in + "    Roll=1.23457e+06.txt",
              in + "  Calibration.txt",
              in + "    Status=Calibrated.txt.txt",
-             in + "    Date=" + shortDate(QDate(2024, 1, 15)) + ".txt",
-             in + "    Expiration date=" + shortDate(QDate(2025, 1, 15)) + ".txt" };
+             in + "    Date=" + shownDate(QDate(2024, 1, 15)) + ".txt",
+             in + "    Expiration date=" + shownDate(QDate(2025, 1, 15)) + ".txt" };
 }
 
 QStringList groupLines(const QString& shown, const QString& tag, int level = 0)
@@ -535,7 +531,7 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
                             "  Werks-ID: SN-Clamp 1", "  Status: Aktiv", "  Transformation", "    X: 1.5",
                             "    Y: -2.25", "    Z: 100", "    Gieren: 0.1", "    Nicken: 1.23e-07",
                             "    Rollen: 1.23457e+06", "  Kalibrierung", "    Status: Kalibriert",
-                            "    Datum: 15.01.24", "    Ablaufdatum: 15.01.25" }));
+                            "    Datum: 15.01.2024", "    Ablaufdatum: 15.01.2025" }));
 
     const InspectionDialog nameless("xquery", "$qdoc//mdb:Element[mdb:name='']");
     QVERIFY(loaded(nameless));

@@ -110,8 +110,10 @@ void FixtureCalibrationTest::calibrateRefusesWhatCannotBeCalibrated()
     try {
         FixtureCalibration::calibrate(named(QStringLiteral("Plate 9")));
         QFAIL("calibrated without a script");
-    } catch (const std::runtime_error& e) {
-        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("The fixture \"Plate 9\" can not be calibrated."));
+    } catch (const std::exception& e) {
+        QCOMPARE(
+            QString::fromStdString(e.what()),
+            QStringLiteral("The fixture \"Plate 9\" can not be calibrated. The calibration script was not found."));
     }
     QVERIFY(host.invocations().empty());
 }
@@ -124,7 +126,7 @@ void FixtureCalibrationTest::failingScriptAbortsWithTheHostText()
     try {
         FixtureCalibration::calibrate(named(QStringLiteral("Plate")));
         QFAIL("a failing script was taken for a calibration");
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         QCOMPARE(QString::fromStdString(e.what()),
                  QStringLiteral("The calibration process was aborted, since an error occurred during the execution of "
                                 "the script.\n\nNo fixture is loaded on the machine."));

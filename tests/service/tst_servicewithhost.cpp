@@ -168,7 +168,7 @@ void ServiceWithHostTest::calibrationWithoutLoadedFixtureFails()
     try {
         FixtureCalibration::calibrate(service_.getFixtureInfo(name));
         QFAIL("calibrated without a loaded fixture");
-    } catch (const std::runtime_error& e) {
+    } catch (const std::exception& e) {
         const QStringList parts = QString::fromLocal8Bit(e.what()).split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 2);
         QCOMPARE(parts.at(0),
