@@ -266,7 +266,7 @@ CXmlDB::~CXmlDB()
 CXmlDB::ElemList CXmlDB::query(const std::string& xquery, int options)
 {
     if (xquery.find_first_not_of(" \t\r\n") == std::string::npos)
-        throw Exception("The query failed: the query text is empty.");
+        throw QueryError(QueryError::Empty, std::string());
     if (options & QueryRefresh) {
         session_->store()->refreshFromDisk();
         session_->moveToNewest();
@@ -309,7 +309,7 @@ CXmlDB::ElemList CXmlDB::resolveGroup(const Elem::Ptr& group, const MemberFailur
             std::shared_ptr<const std::vector<RecPtr>> found;
             try {
                 found = runQuery(*snap, xmldb::filterQuery(m.first, m.second), true, true);
-            } catch (const Exception& e) {
+            } catch (const QueryError& e) {
                 if (!failed)
                     throw;
                 failed(static_cast<int>(index), e);

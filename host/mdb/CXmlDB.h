@@ -78,6 +78,9 @@ public:
     using Exception = mdb::Exception;
     // commit() found that another handle or process changed what this handle's writes touch.
     using Conflict = mdb::Conflict;
+    // query() or a filter of resolveGroup() could not be run: the reason, the engine's message
+    // and its place in the query text, for a program to say in its user's words.
+    using QueryError = mdb::QueryError;
 
     // A database element. Kinds (CCncDB_Elem::element, fixture, group, media; CCncDB.h) are told
     // apart by getTypeId() == Kind::sTypeID() and narrowed by a dynamic cast or xmldb::elem_cast.
@@ -139,13 +142,14 @@ public:
     // declared (the text has no prolog). Result: the matched elements in document order, each
     // once; a result node inside an element (e.g. an mdb:name) stands for its mdb:Element.
     // A malformed or failing query, or one whose result holds a value that is not a node
-    // (e.g. count(...)), throws Exception with the engine's message as plain text.
+    // (e.g. count(...)), throws QueryError with the engine's message as plain text and its
+    // place in the given text.
     // The query reads the database document and nothing else: any other document (fn:doc,
     // fn:doc-available; files, network) is refused, and the error names the refused URI. The
     // engine runs in a helper process ("mdb-query-helper", see private/QueryHelper.h); a query
     // that has not finished within CCncDB::queryTimeLimit() is stopped there and throws
-    // "The query is too slow: it did not finish within … and was stopped."; one that needs too
-    // much memory is stopped as well.
+    // QueryError::TooSlow, "The query is too slow: it did not finish within … and was
+    // stopped."; one that needs too much memory is stopped as well.
     // Equality queries "$qdoc//mdb:Element[ mdb:name='…' ]" (also identno, id, type) are
     // answered from an index, in this process, when the engine would give the same result (the
     // text is valid XML text and the literal's escapes are known). Results are cached per state.
@@ -166,7 +170,7 @@ public:
     ElemList resolveGroup(const Elem::Ptr& group);
     // The same, but a filter whose query fails (malformed, refused, too slow) does not fail the
     // whole: it selects nothing, and `failed` is called with its member index and the error.
-    using MemberFailure = std::function<void(int index, const Exception& error)>;
+    using MemberFailure = std::function<void(int index, const QueryError& error)>;
     ElemList resolveGroup(const Elem::Ptr& group, const MemberFailure& failed);
 
     void commit();   // makes this handle's writes durable and visible; moves to newest state

@@ -60,6 +60,32 @@ struct QUINTELMDB_EXPORT Conflict : Exception
     explicit Conflict(const std::string& text);
 };
 
+// A query that cannot be run (CXmlDB::query, CXmlDB::resolveGroup). what() says why in English,
+// for logs; the parts let a program say it in its user's language around the engine's message.
+struct QUINTELMDB_EXPORT QueryError : Exception
+{
+    enum Reason {
+        Empty,        // the text holds nothing but white space
+        Invalid,      // the text is no valid query; detail: the engine's message
+        Failed,       // the engine stopped with an error; detail: the engine's message
+        NotAnElement, // the result holds a value that is no node; detail: the value
+        Refused,      // the query names a document other than the database; detail: its URI
+        TooSlow,      // stopped at the time limit of `milliseconds`
+        TooLarge,     // stopped for the memory it took
+        Unavailable,  // the engine cannot be reached; detail: why, in English
+    };
+
+    QueryError(Reason reason, std::string detail, int line = 0, int column = 0, int milliseconds = 0);
+
+    Reason reason;
+    std::string detail;
+    // Where the engine found the fault in the text the caller gave, from 1, the column in UTF-16
+    // units as Qt's text editors count; 0 when the engine names no place in that text.
+    int line;
+    int column;
+    int milliseconds;
+};
+
 // A member of a group: (key, value).
 using Member = std::pair<std::string, std::string>;
 using MemberList = std::vector<Member>;

@@ -614,6 +614,67 @@ private slots:
         QVERIFY2(messages[0].find("line 1") != std::string::npos, messages[0].c_str());
     }
 
+    // A query error names the reason, the engine's message and the place in the user's own
+    // text, whatever the library wraps around it or rewrites in it.
+    void queryErrorsSpeakOfTheUsersText_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("detail"); // a part of it
+        QTest::addColumn<QString>("absent"); // no part of it
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("column");
+        const auto invalid = int(CXmlDB::QueryError::Invalid);
+        QTest::newRow("bracket left open") << "$qdoc//mdb:Element[mdb:name='A'" << invalid << "end of file"
+                                           << "unexpected )" << 1 << 32;
+        QTest::newRow("parenthesis left open") << "(" << invalid << "end of file"
+                                               << "return" << 1 << 2;
+        QTest::newRow("operand missing") << "1 +" << invalid << "end of file"
+                                         << ")" << 1 << 4;
+        QTest::newRow("second line") << "$qdoc//mdb:Element[\n mdb:name = 'x' and foo()]" << invalid << "fn:foo"
+                                     << "mdb__" << 2 << 21;
+        QTest::newRow("after an index path, which is rewritten")
+            << "$qdoc//mdb:Element[mdb:type='fixture' and foo()]" << invalid << "fn:foo"
+            << "descendant" << 1 << 43;
+        QTest::newRow("after a C comment holding an XQuery one")
+            << "$qdoc//mdb:Element[mdb:type='fixture' /*and (: more*/ and foo()]" << invalid << "fn:foo"
+            << "(:" << 1 << 59;
+        QTest::newRow("after characters beyond U+FFFF")
+            << "$qdoc//mdb:Element[mdb:name='&#x1F600;\U0001F600' and foo()]" << invalid << "fn:foo"
+            << "mdb__" << 1 << 47;
+        QTest::newRow("a value, no element") << "'text'" << int(CXmlDB::QueryError::NotAnElement) << "text"
+                                             << "mdb__" << 0 << 0;
+        QTest::newRow("another document")
+            << "doc('/nowhere/secret.xml')" << int(CXmlDB::QueryError::Refused) << "/nowhere/secret.xml"
+            << "mdb__" << 0 << 0;
+        QTest::newRow("failing evaluation") << "$qdoc//mdb:Element[mdb:type='fixture' and xs:integer(mdb:name) > 1]"
+                                            << int(CXmlDB::QueryError::Failed) << "xs:integer"
+                                            << "mdb__" << 1 << 43;
+        QTest::newRow("nothing but white space") << " \n " << int(CXmlDB::QueryError::Empty) << ""
+                                                 << "mdb__" << 0 << 0;
+    }
+
+    void queryErrorsSpeakOfTheUsersText()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, reason);
+        QFETCH(QString, detail);
+        QFETCH(QString, absent);
+        QFETCH(int, line);
+        QFETCH(int, column);
+        auto db = CCncDB::create(path_);
+        xmldb::createFixture(db, sample("A"));
+        try {
+            db->query(query.toStdString(), CXmlDB::QueryNoIndex);
+            QFAIL("no exception");
+        } catch (const CXmlDB::QueryError& e) {
+            const QString text = QString::fromStdString(e.detail);
+            QCOMPARE(int(e.reason), reason);
+            QVERIFY2(text.contains(detail) && !text.contains(absent), qPrintable(text));
+            QCOMPARE(QPair(e.line, e.column), QPair(line, column));
+        }
+    }
+
     void resolveGroupMembers()
     {
         auto db = CCncDB::create(path_);
@@ -1552,10 +1613,12 @@ private slots:
         try {
             db->query("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i * 2) > 0]");
             QFAIL("no exception");
-        } catch (const CXmlDB::Exception& e) {
+        } catch (const CXmlDB::QueryError& e) {
             QCOMPARE(QString::fromStdString(e.what()),
                      QStringLiteral("Quintel Exception - The query is too slow: it did not finish within 0.3 s and "
                                     "was stopped."));
+            QCOMPARE(e.reason, CXmlDB::QueryError::TooSlow);
+            QCOMPARE(e.milliseconds, 300);
         }
         QCOMPARE(runningQueryHelpers(), 0); // nothing goes on burning a core
         CCncDB::setQueryTimeLimit(previous);

@@ -40,10 +40,11 @@ QString xhtmlToPlainText(const QString& xhtml)
     return text.simplified();
 }
 
-void MessageCollector::handleMessage(QtMsgType type, const QString& description, const QUrl&,
+void MessageCollector::handleMessage(QtMsgType type, const QString& description, const QUrl& identifier,
                                      const QSourceLocation& sourceLocation)
 {
-    messages.push_back({ type, xhtmlToPlainText(description), sourceLocation.line(), sourceLocation.column() });
+    messages.push_back(
+        { type, xhtmlToPlainText(description), identifier, sourceLocation.line(), sourceLocation.column() });
 }
 
 // --- confinement ---------------------------------------------------------------------------------
@@ -56,16 +57,13 @@ const QString kRefusedScheme = QStringLiteral("refused");
 class RefusedReply : public QNetworkReply
 {
 public:
-    explicit RefusedReply(const QNetworkRequest& request)
+    RefusedReply(const QNetworkRequest& request, const QString& text)
     {
         setRequest(request);
         setUrl(request.url());
         setOperation(QNetworkAccessManager::GetOperation);
         open(QIODevice::ReadOnly);
-        const QUrl url = request.url();
-        const QString named = url.scheme() == kRefusedScheme ? url.path(QUrl::FullyDecoded) : url.toString();
-        setError(QNetworkReply::ContentAccessDenied,
-                 QStringLiteral("access to \"%1\" is refused: a query reads only the machine database").arg(named));
+        setError(QNetworkReply::ContentAccessDenied, text);
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -92,47 +90,133 @@ QUrl RefusingUriResolver::resolve(const QUrl& relative, const QUrl&) const
 
 QNetworkReply* RefusingNetworkAccessManager::createRequest(Operation, const QNetworkRequest& request, QIODevice*)
 {
-    return new RefusedReply(request); // the engine deletes it
+    const QUrl url = request.url();
+    const QString named = url.scheme() == kRefusedScheme ? url.path(QUrl::FullyDecoded) : url.toString();
+    const QString text =
+        QStringLiteral("access to \"%1\" is refused: a query reads only the machine database").arg(named);
+    refusals.push_back({ named, text });
+    return new RefusedReply(request, text); // the engine deletes it
 }
 
 // --- document ----------------------------------------------------------------------------------
 
 namespace {
 
+// A user's text compiled alone, to find its own faults: it starts on line 2.
+const char* const kNamespace = "declare namespace mdb = \"" MDB_NAMESPACE "\";\n";
+const int kNamespaceLines = 1;
+
+// A user's text evaluated: each item of the result is turned into the id of its element. The text
+// starts on line 3.
 const char* const kPrologue =
     "declare namespace mdb = \"" MDB_NAMESPACE "\"; declare function local:mdb__id($n as item()) as xs:string {"
     " if ($n instance of node()) then string(($n/ancestor-or-self::mdb:Element)[1]/mdb:id)"
-    " else error(QName(\"" MDB_NAMESPACE "\", \"mdb:NotANode\"),"
-    " concat(\"The query result holds a value that is not a node (\", string($n),"
-    " \"); a query must select database elements.\")) };\n"
+    " else error(QName(\"" MDB_NAMESPACE "\", \"mdb:NotANode\"), string($n)) };\n"
     "for $mdb__result in (\n";
-const int kPrologueLines = 2; // the user's text starts on line 3
+const int kPrologueLines = 2;
 const char* const kEpilogue = "\n) return local:mdb__id($mdb__result)";
+const char* const kNotANode = MDB_NAMESPACE "#NotANode";
 
-[[noreturn]] void throwQueryError(const MessageCollector& collector, int userLines, const char* fallback)
+// The engine's first error, else its first warning; null when it said nothing.
+const MessageCollector::Message* firstFault(const MessageCollector& collector)
 {
-    std::string text = "The query failed";
-    bool any = false;
     for (const auto& m : collector.messages) {
-        if (m.type != QtFatalMsg && m.type != QtCriticalMsg)
-            continue;
-        text += any ? "; " : ": ";
-        any = true;
-        text += m.text.toStdString();
-        const qint64 line = m.line - kPrologueLines;
-        if (m.line > 0 && line >= 1 && line <= userLines)
-            text += " (line " + std::to_string(line) + ", column " + std::to_string(m.column) + ")";
+        if (m.type == QtFatalMsg || m.type == QtCriticalMsg)
+            return &m;
     }
-    if (!any) {
-        for (const auto& m : collector.messages) { // only warnings: show them
-            text += any ? "; " : ": ";
-            any = true;
-            text += m.text.toStdString();
+    return collector.messages.empty() ? nullptr : &collector.messages.front();
+}
+
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// A character that UTF-16 writes as two units.
+bool isUtf8Lead4(char c)
+{
+    return static_cast<unsigned char>(c) >= 0xF0;
+}
+
+// The offset in UTF-8 text of a place as the engine names it (line and column from 1, the column
+// in UTF-16 units); a column past its line's end is the line's end. npos for a line past the text.
+std::size_t offsetOf(const std::string& text, qint64 line, qint64 column)
+{
+    std::size_t p = 0;
+    for (qint64 l = 1; l < line; ++l) {
+        p = text.find('\n', p);
+        if (p == std::string::npos)
+            return std::string::npos;
+        ++p;
+    }
+    for (qint64 unit = 1; unit < column && p < text.size() && text[p] != '\n';) {
+        unit += isUtf8Lead4(text[p]) ? 2 : 1;
+        ++p;
+        while (p < text.size() && isUtf8Continuation(text[p]))
+            ++p;
+    }
+    return p;
+}
+
+// The line and column (from 1, the column in UTF-16 units) of an offset in UTF-8 text.
+std::pair<int, int> placeOf(const std::string& text, std::size_t offset)
+{
+    int line = 1;
+    std::size_t start = 0;
+    for (std::size_t p = text.find('\n'); p != std::string::npos && p < offset; p = text.find('\n', p + 1)) {
+        ++line;
+        start = p + 1;
+    }
+    int column = 1;
+    for (std::size_t p = start; p < offset; ++p) {
+        if (!isUtf8Continuation(text[p]))
+            column += isUtf8Lead4(text[p]) ? 2 : 1;
+    }
+    return { line, column };
+}
+
+// Where in the user's text the engine found the fault, the prepared text having started on
+// `firstLine` of what the engine got; (0, 0) when the place lies outside it.
+std::pair<int, int> userPlace(const PreparedQuery& query, const MessageCollector::Message& fault, int firstLine)
+{
+    if (fault.line < firstLine || fault.column < 1)
+        return { 0, 0 };
+    const std::size_t offset = offsetOf(query.text, fault.line - firstLine + 1, fault.column);
+    if (offset == std::string::npos)
+        return { 0, 0 };
+    return placeOf(query.source, query.origins[offset]);
+}
+
+[[noreturn]] void throwFault(mdb::QueryError::Reason reason, const PreparedQuery& query,
+                             const MessageCollector& collector, int firstLine, const char* fallback)
+{
+    const MessageCollector::Message* fault = firstFault(collector);
+    if (!fault)
+        throw mdb::QueryError(reason, fallback);
+    const auto [line, column] = userPlace(query, *fault, firstLine);
+    throw mdb::QueryError(reason, fault->text.toStdString(), line, column);
+}
+
+[[noreturn]] void throwFailed(const PreparedQuery& query, const MessageCollector& collector,
+                              const std::vector<RefusingNetworkAccessManager::Refusal>& refusals)
+{
+    if (const MessageCollector::Message* fault = firstFault(collector)) {
+        if (fault->identifier == QUrl(QString::fromLatin1(kNotANode)))
+            throw mdb::QueryError(mdb::QueryError::NotAnElement, fault->text.toStdString());
+        for (const auto& refusal : refusals) {
+            if (fault->text.contains(refusal.text))
+                throw mdb::QueryError(mdb::QueryError::Refused, refusal.uri.toStdString());
         }
     }
-    if (!any)
-        text += std::string(": ") + fallback;
-    throw mdb::Exception(text);
+    throwFault(mdb::QueryError::Failed, query, collector, kPrologueLines + 1, "the query could not be evaluated");
+}
+
+[[noreturn]] void throwUnloadable(const MessageCollector& collector)
+{
+    std::string text = "the machine database could not be prepared for queries";
+    if (const MessageCollector::Message* fault = firstFault(collector))
+        text += ": " + fault->text.toStdString();
+    throw mdb::QueryError(mdb::QueryError::Unavailable, text);
 }
 
 } // namespace
@@ -147,13 +231,13 @@ QueryDoc::QueryDoc(std::shared_ptr<const QByteArray> xml)
     loader_ = std::make_unique<QXmlQuery>(QXmlQuery::XQuery10, pool_);
     loader_->setMessageHandler(&loaderMessages_); // reads only our buffer: no confinement here
     if (!loader_->setFocus(&buffer_))
-        throwQueryError(loaderMessages_, 0, "the database document could not be loaded for queries");
+        throwUnloadable(loaderMessages_);
     loader_->setQuery(QStringLiteral("."));
     QXmlResultItems items;
     loader_->evaluateTo(&items);
     docItem_ = items.next();
     if (docItem_.isNull() || !docItem_.isNode())
-        throwQueryError(loaderMessages_, 0, "the database document could not be loaded for queries");
+        throwUnloadable(loaderMessages_);
 }
 
 QueryDoc::~QueryDoc()
@@ -163,10 +247,9 @@ QueryDoc::~QueryDoc()
     loader_.reset();
 }
 
-std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
+std::vector<std::string> QueryDoc::evaluate(const PreparedQuery& prepared)
 {
-    const int userLines = 1 + static_cast<int>(std::count(userText.begin(), userText.end(), '\n'));
-    const QString text = QString::fromUtf8(kPrologue) + toQString(userText) + QString::fromUtf8(kEpilogue);
+    const QString text = QString::fromUtf8(kPrologue) + toQString(prepared.text) + QString::fromUtf8(kEpilogue);
 
     std::lock_guard<std::mutex> lock(mutex_);
     MessageCollector collector;
@@ -179,9 +262,10 @@ std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
         query.bindVariable(QStringLiteral("qdoc"), docItem_);
         query.setQuery(text);
         if (!query.isValid())
-            throwQueryError(collector, userLines, "the query is not valid XQuery");
+            throwInvalid(prepared, collector);
+        network_.refusals.clear();
         if (!query.evaluateTo(&ids))
-            throwQueryError(collector, userLines, "the query could not be evaluated");
+            throwFailed(prepared, collector, network_.refusals);
     }
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(ids.size()));
@@ -191,14 +275,29 @@ std::vector<std::string> QueryDoc::evaluate(const std::string& userText)
     return out;
 }
 
+void QueryDoc::throwInvalid(const PreparedQuery& prepared, const MessageCollector& wrapped)
+{
+    MessageCollector alone;
+    QXmlQuery query(QXmlQuery::XQuery10, pool_);
+    query.setMessageHandler(&alone);
+    query.setUriResolver(&resolver_);
+    query.setNetworkAccessManager(&network_);
+    query.bindVariable(QStringLiteral("qdoc"), docItem_);
+    query.setQuery(QString::fromUtf8(kNamespace) + toQString(prepared.text));
+    // Alone, a text may declare what only a prolog can, which it cannot where it is wrapped.
+    if (query.isValid())
+        throwFault(mdb::QueryError::Invalid, prepared, wrapped, kPrologueLines + 1, "the query is not valid XQuery");
+    throwFault(mdb::QueryError::Invalid, prepared, alone, kNamespaceLines + 1, "the query is not valid XQuery");
+}
+
 std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& text, bool rewritePaths)
 {
-    const std::string prepared = prepareQuery(text, rewritePaths);
+    const PreparedQuery prepared = prepareQuery(text, rewritePaths);
     try {
         return doc.evaluate(prepared);
-    } catch (const mdb::Exception&) {
-        const std::string asWritten = prepareQuery(text, false);
-        if (prepared == asWritten)
+    } catch (const mdb::QueryError&) {
+        const PreparedQuery asWritten = prepareQuery(text, false);
+        if (prepared.text == asWritten.text)
             throw;
         doc.evaluate(asWritten); // the error as the user's own text gives it
         throw;
@@ -445,15 +544,32 @@ bool bindsQdoc(const std::string& t)
 
 } // namespace
 
-std::string prepareQuery(const std::string& text, bool rewritePaths)
+PreparedQuery prepareQuery(const std::string& text, bool rewritePaths)
 {
+    PreparedQuery prepared { text, std::string(), {} };
+    std::string& out = prepared.text;
+    std::vector<std::size_t>& origins = prepared.origins;
     const bool cComments = text.find("/*") != std::string::npos;
     const bool charRefs = text.find("&#") != std::string::npos;
     rewritePaths = rewritePaths && text.find("$qdoc") != std::string::npos && !bindsQdoc(text);
-    if (!cComments && !charRefs && !rewritePaths)
-        return text;
-    std::string out;
+    if (!cComments && !charRefs && !rewritePaths) {
+        out = text;
+        origins.resize(text.size() + 1);
+        for (std::size_t p = 0; p < origins.size(); ++p)
+            origins[p] = p;
+        return prepared;
+    }
     out.reserve(text.size() + 32);
+    origins.reserve(text.size() + 33);
+    // Each byte added comes from the user's byte at `from`.
+    const auto add = [&](const std::string& bytes, std::size_t from) {
+        out += bytes;
+        origins.insert(origins.end(), bytes.size(), from);
+    };
+    const auto addChar = [&](char c, std::size_t from) {
+        out += c;
+        origins.push_back(from);
+    };
     std::size_t p = 0;
     int xqComment = 0; // nesting depth of (: :)
     char quote = 0;
@@ -464,12 +580,14 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
         if (quote && ch == '&' && decodeCharRef(text, p, cp, end) && cp > 0xFFFF) {
             // The engine reads such a reference as the character of its lowest 16 bits, and the
             // character itself right.
-            appendUtf8(out, cp);
+            std::string character;
+            appendUtf8(character, cp);
+            add(character, p);
             p = end;
             continue;
         }
         if (quote) {
-            out += ch;
+            addChar(ch, p);
             if (ch == quote)
                 quote = 0; // a doubled quote re-opens at once on the next character
             ++p;
@@ -478,27 +596,30 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
         if (xqComment) {
             if (text.compare(p, 2, "(:") == 0) {
                 ++xqComment;
-                out += "(:";
+                addChar('(', p);
+                addChar(':', p + 1);
                 p += 2;
             } else if (text.compare(p, 2, ":)") == 0) {
                 --xqComment;
-                out += ":)";
+                addChar(':', p);
+                addChar(')', p + 1);
                 p += 2;
             } else {
-                out += ch;
+                addChar(ch, p);
                 ++p;
             }
             continue;
         }
         if (ch == '\'' || ch == '"') {
             quote = ch;
-            out += ch;
+            addChar(ch, p);
             ++p;
             continue;
         }
         if (text.compare(p, 2, "(:") == 0) {
             xqComment = 1;
-            out += "(:";
+            addChar('(', p);
+            addChar(':', p + 1);
             p += 2;
             continue;
         }
@@ -506,7 +627,7 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
             if (const std::size_t n = qdocElementPath(text, p)) {
                 // All mdb:Element nodes are children of the root element, so this is the same
                 // sequence with the same positions, and the engine finds it much faster.
-                out += "$qdoc/descendant::mdb:Element";
+                add("$qdoc/descendant::mdb:Element", p);
                 p += n;
                 continue;
             }
@@ -517,21 +638,25 @@ std::string prepareQuery(const std::string& text, bool rewritePaths)
             const bool notPath = p + 2 >= text.size() || text[p + 2] != '/';
             const std::size_t close = text.find("*/", p + 2);
             if (startOk && notPath && close != std::string::npos) {
-                std::string inner = text.substr(p + 2, close - p - 2);
+                addChar('(', p);
+                addChar(':', p + 1);
                 // keep the comment's text inert inside an XQuery comment
-                for (std::size_t k = 0; (k = inner.find("(:", k)) != std::string::npos;)
-                    inner.replace(k, 2, "( :");
-                for (std::size_t k = 0; (k = inner.find(":)", k)) != std::string::npos;)
-                    inner.replace(k, 2, ": )");
-                out += "(:" + inner + ":)";
+                for (std::size_t k = p + 2; k < close; ++k) {
+                    addChar(text[k], k);
+                    if ((text[k] == '(' && text[k + 1] == ':') || (text[k] == ':' && text[k + 1] == ')'))
+                        addChar(' ', k + 1);
+                }
+                addChar(':', close);
+                addChar(')', close + 1);
                 p = close + 2;
                 continue;
             }
         }
-        out += ch;
+        addChar(ch, p);
         ++p;
     }
-    return out;
+    origins.push_back(text.size());
+    return prepared;
 }
 
 } // namespace mdb_detail

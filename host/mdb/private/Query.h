@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QUrl>
 #include <QXmlItem>
 #include <QXmlNamePool>
 #include <QXmlQuery>
@@ -27,7 +28,8 @@ public:
     struct Message
     {
         QtMsgType type;
-        QString text; // plain text
+        QString text;    // plain text
+        QUrl identifier; // the error code, e.g. ...xqt-errors#XPST0003
         qint64 line, column;
     };
     std::vector<Message> messages;
@@ -49,8 +51,27 @@ public:
 
 class RefusingNetworkAccessManager : public QNetworkAccessManager
 {
+public:
+    struct Refusal
+    {
+        QString uri;  // as the query named it
+        QString text; // the reply's error, which the engine passes on
+    };
+    // The documents refused since the last clear, so that an error that a refusal caused names it.
+    std::vector<Refusal> refusals;
+
 protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override;
+};
+
+// A user's text as the engine gets it (see prepareQuery), with where each of its bytes comes
+// from, so that a place the engine names is found in the user's text.
+struct PreparedQuery
+{
+    std::string source; // the user's text
+    std::string text;
+    // For each byte of text the offset in source that it comes from, and source's size last.
+    std::vector<std::size_t> origins;
 };
 
 // One document parsed for the engine. QtXmlPatterns is only reentrant, so every use of the
@@ -63,10 +84,15 @@ public:
     ~QueryDoc();
 
     // The ids of the mdb:Element nodes that the query text returns (a node inside an element
-    // gives the element's id), in the order of the result. Throws mdb::Exception.
-    std::vector<std::string> evaluate(const std::string& text);
+    // gives the element's id), in the order of the result. Throws mdb::QueryError, placed in
+    // the user's text.
+    std::vector<std::string> evaluate(const PreparedQuery& query);
 
 private:
+    // The error of a text that the engine does not take, in the user's words and places: the text
+    // is compiled on its own, without what evaluate wraps around it.
+    [[noreturn]] void throwInvalid(const PreparedQuery& query, const MessageCollector& wrapped);
+
     std::mutex mutex_;
     std::shared_ptr<const QByteArray> xml_;
     QByteArray bytes_;
@@ -81,7 +107,7 @@ private:
 
 // Evaluates a user's text as CXmlDB::query does with the engine: the prepared text (see
 // prepareQuery) and, when that fails, the user's own text, so that the error message speaks of
-// what the user wrote. Throws mdb::Exception.
+// what the user wrote. Throws mdb::QueryError.
 std::vector<std::string> evaluateUserQuery(QueryDoc& doc, const std::string& text, bool rewritePaths);
 
 // Recognises "$qdoc//mdb:Element[ mdb:F='literal' ]" (F: name, identno, id, type; either
@@ -96,7 +122,7 @@ bool parseEqualityQuery(const std::string& text, std::string& field, std::string
 // itself, "$qdoc//mdb:Element" becomes the equivalent "$qdoc/descendant::mdb:Element" (every
 // mdb:Element is a child of the root element, so both give the same nodes with the same
 // positions; the engine evaluates the second many times faster). Strings and comments are kept.
-std::string prepareQuery(const std::string& text, bool rewritePaths);
+PreparedQuery prepareQuery(const std::string& text, bool rewritePaths);
 
 // The text content of an XHTML message of the engine.
 QString xhtmlToPlainText(const QString& xhtml);

@@ -55,7 +55,12 @@ std::string seconds(qint64 milliseconds)
 
 [[noreturn]] void tooSlow(int limitMs)
 {
-    throw mdb::Exception("The query is too slow: it did not finish within " + seconds(limitMs) + " and was stopped.");
+    throw mdb::QueryError(mdb::QueryError::TooSlow, std::string(), 0, 0, limitMs);
+}
+
+[[noreturn]] void unavailable(const std::string& why)
+{
+    throw mdb::QueryError(mdb::QueryError::Unavailable, why);
 }
 
 // The text of a library exception without the prefix that EQuintelException adds.
@@ -119,6 +124,34 @@ bool take(const QByteArray& in, int& pos, T& value)
         return false;
     std::memcpy(&value, in.constData() + pos, sizeof value);
     pos += static_cast<int>(sizeof value);
+    return true;
+}
+
+// A query error as the helper sends it: reason (8 bits), line, column, milliseconds (32 bits
+// each), the detail.
+QByteArray encode(const mdb::QueryError& error)
+{
+    QByteArray out;
+    put(out, static_cast<quint8>(error.reason));
+    put(out, static_cast<qint32>(error.line));
+    put(out, static_cast<qint32>(error.column));
+    put(out, static_cast<qint32>(error.milliseconds));
+    out.append(error.detail.data(), static_cast<int>(error.detail.size()));
+    return out;
+}
+
+// False when the bytes are no query error.
+bool decode(const QByteArray& in, mdb::QueryError& error)
+{
+    int pos = 0;
+    quint8 reason = 0;
+    qint32 line = 0, column = 0, milliseconds = 0;
+    if (!take(in, pos, reason) || !take(in, pos, line) || !take(in, pos, column) || !take(in, pos, milliseconds)
+        || reason > mdb::QueryError::Unavailable)
+        return false;
+    error = mdb::QueryError(static_cast<mdb::QueryError::Reason>(reason),
+                            std::string(in.constData() + pos, static_cast<std::size_t>(in.size() - pos)), line, column,
+                            milliseconds);
     return true;
 }
 
@@ -202,10 +235,10 @@ QString findHelper()
         if (candidate.isFile() && candidate.isExecutable())
             return candidate.absoluteFilePath();
     }
-    throw mdb::Exception(std::string("The query cannot be run: its helper program \"") + kHelperName
-                         + "\" was not found next to the machine database library or the application ("
-                         + folders.join(QStringLiteral(", ")).toStdString()
-                         + "); the environment variable QUINTEL_MDB_QUERY_HELPER may name it.");
+    unavailable(std::string("its helper program \"") + kHelperName
+                + "\" was not found next to the machine database library or the application ("
+                + folders.join(QStringLiteral(", ")).toStdString()
+                + "); the environment variable QUINTEL_MDB_QUERY_HELPER may name it.");
 }
 
 class HelperProcess
@@ -282,8 +315,7 @@ private:
 
     [[noreturn]] static void cannotStart(int error)
     {
-        throw mdb::Exception(std::string("The query cannot be run: its helper program cannot be started: ")
-                             + std::strerror(error));
+        unavailable(std::string("its helper program cannot be started: ") + std::strerror(error));
     }
 
     void load(const Snapshot& snap)
@@ -295,8 +327,8 @@ private:
         request.append(*xml);
         QByteArray answer;
         const char kind = exchange(LoadDocument, request, QDeadlineTimer(kLoadTimeLimitMs), answer, [] {
-            throw mdb::Exception("The query failed: the machine database could not be prepared for queries within "
-                                 + seconds(kLoadTimeLimitMs) + ".");
+            unavailable("the machine database could not be prepared for queries within " + seconds(kLoadTimeLimitMs)
+                        + ".");
         });
         if (kind != Loaded)
             protocolError();
@@ -322,10 +354,12 @@ private:
             onTimeout();
         }
         if (answerKind == Failed || answerKind == FailedAndEnded) {
-            const std::string message(answer.constData(), static_cast<std::size_t>(answer.size()));
             if (answerKind == FailedAndEnded)
                 stop();
-            throw mdb::Exception(message);
+            mdb::QueryError error(mdb::QueryError::Unavailable, std::string());
+            if (!decode(answer, error))
+                protocolError();
+            throw error;
         }
         return answerKind;
     }
@@ -344,13 +378,13 @@ private:
             tooSlow(queryTimeLimit());
         const std::string how = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                                                     : "exit code " + std::to_string(WEXITSTATUS(status));
-        throw mdb::Exception("The query failed: its helper program ended unexpectedly (" + how + ").");
+        unavailable("its helper program ended unexpectedly (" + how + ").");
     }
 
     [[noreturn]] void protocolError()
     {
         stop();
-        throw mdb::Exception("The query failed: its helper program gave an answer that cannot be read.");
+        unavailable("its helper program gave an answer that cannot be read.");
     }
 
     void stop()
@@ -474,11 +508,12 @@ int queryHelperMain(int in, int out)
             }
         } catch (const std::bad_alloc&) {
             // The engine's state is not to be trusted after this: tell and end.
-            writeMessage(out, FailedAndEnded,
-                         QByteArray("The query failed: it needed more memory than a query may use, and was stopped."));
+            writeMessage(out, FailedAndEnded, encode(mdb::QueryError(mdb::QueryError::TooLarge, std::string())));
             return 3;
+        } catch (const mdb::QueryError& e) {
+            writeMessage(out, Failed, encode(e));
         } catch (const std::exception& e) {
-            writeMessage(out, Failed, QByteArray::fromStdString(plainText(e)));
+            writeMessage(out, Failed, encode(mdb::QueryError(mdb::QueryError::Unavailable, plainText(e))));
         }
     }
 }

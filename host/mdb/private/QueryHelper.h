@@ -21,7 +21,7 @@
 namespace mdb_detail {
 
 // The ids that the user's text gives on the snapshot's document, in the engine's order (see
-// evaluateUserQuery). Throws mdb::Exception (also when the query is too slow, or the helper
+// evaluateUserQuery). Throws mdb::QueryError (also when the query is too slow, or the helper
 // cannot be started).
 std::vector<std::string> evaluateInHelper(const Snapshot& snap, const std::string& text, bool rewritePaths);
 

@@ -14,7 +14,7 @@ namespace mdb_detail {
 
 // The records that a user's query text selects in the snapshot, in document order, each once.
 // useIndex: an equality query may be answered from the index; rewritePaths: see prepareQuery.
-// Throws mdb::Exception.
+// Throws mdb::QueryError.
 std::shared_ptr<const std::vector<RecPtr>> runQuery(const Snapshot& snap, const std::string& text, bool useIndex,
                                                     bool rewritePaths);
 
