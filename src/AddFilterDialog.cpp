@@ -1,6 +1,7 @@
 #include "AddFilterDialog.h"
 
 #include "CCncDB.h"
+#include "ErrorText.h"
 #include "PoolTask.h"
 #include "ui_AddFilterDialog.h"
 #include "xmldb.h"
@@ -50,8 +51,8 @@ AddFilterDialog::Preview AddFilterDialog::runQuery(const std::string& query)
         preview.names = names.values();
         preview.names.sort(Qt::CaseSensitive);
     } catch (const std::exception& e) {
-        // The database names the fault, with its line and column in the query.
-        preview.error = QString::fromUtf8(e.what());
+        // The database names the fault and its place in the text the user wrote.
+        preview.error = errorText(e);
     }
     return preview;
 }
@@ -61,8 +62,9 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     , ui_(std::make_unique<Ui::AddFilterDialog>())
 {
     ui_->setupUi(this);
-    ui_->textEdit_Query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and ")
-                                      + tr("Additional criteria.txt") + QStringLiteral("*/]"));
+    // The comment is translated whole: its words are one phrase in any language.
+    ui_->textEdit_Query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*")
+                                      + tr("and additional criteria.txt") + QStringLiteral("*/]"));
     // Typed into the template, a query would land inside its comment, and the
     // filter would select every fixture.
     selectTemplateOnFocus_ = true;
@@ -219,7 +221,7 @@ void AddFilterDialog::onPreviewFinished()
     try {
         preview = previewWatcher_.result();
     } catch (const std::exception& e) {
-        preview.error = QString::fromUtf8(e.what());
+        preview.error = errorText(e);
     }
     const std::string checked = *std::exchange(runningQuery_, std::nullopt);
     // A newer request replaces this one.

@@ -3,6 +3,7 @@
 
 #include "DatabaseWatcher.h"
 #include "Diagnostics.h"
+#include "ErrorText.h"
 #include "FixtureGroupViewModel.h"
 #include "FixtureViewModel.h"
 #include "FixturesPage.h"
@@ -153,12 +154,12 @@ void FixtureManagerDialog::showError(const std::exception& exception, const QStr
     // names and ids, is kept for whoever looks further: in the details and the
     // error log.
     QMessageBox box(QMessageBox::Warning, tr("Error.txt"), additionalText, QMessageBox::Ok, this);
-    QString hostText;
+    QString hostText = QString::fromUtf8(exception.what());
     if (const auto* ours = dynamic_cast<const UserFacingError*>(&exception)) {
         box.setText(additionalText + QStringLiteral("\n\n") + ours->message());
         hostText = ours->hostText();
-    } else {
-        hostText = QString::fromUtf8(exception.what());
+    } else if (dynamic_cast<const CXmlDB::QueryError*>(&exception)) {
+        box.setText(additionalText + QStringLiteral("\n\n") + errorText(exception));
     }
     if (!hostText.isEmpty()) {
         box.setDetailedText(hostText);

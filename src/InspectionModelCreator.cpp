@@ -2,6 +2,7 @@
 
 #include "Diagnostics.h"
 #include "EQuintelException.h"
+#include "ErrorText.h"
 #include "ResourceIcon.h"
 #include "ShownDate.h"
 
@@ -136,7 +137,7 @@ void InspectionModelCreator::visitFailedFilter(std::string key, std::string valu
 {
     auto* item = new QStandardItem(
         resourceIcon(QStringLiteral(":/symbols/filter")),
-        QObject::tr("Filter \"%1\" failed: %2.txt").arg(filterText({ key, value }), QString::fromUtf8(error.what())));
+        QObject::tr("Filter \"%1\" failed: %2.txt").arg(filterText({ key, value }), errorText(error)));
     appendRow({ item });
 }
 

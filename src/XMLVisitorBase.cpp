@@ -51,9 +51,9 @@ void XMLVisitorBase::traverseGroup(const CCncDB_Elem::group::Ptr& group, int dep
         if (!database_)
             throw CXmlDB::Exception("XMLDB pointer is invalid");
         // A filter that fails (malformed, too slow) shows as such; the rest of the group still does.
-        std::vector<std::pair<CXmlDB::Member, CXmlDB::Exception>> failures;
+        std::vector<std::pair<CXmlDB::Member, CXmlDB::QueryError>> failures;
         const CXmlDB::ElemList elements =
-            database_->resolveGroup(group, [&](int index, const CXmlDB::Exception& error) {
+            database_->resolveGroup(group, [&](int index, const CXmlDB::QueryError& error) {
                 failures.emplace_back(group->getMember(index), error);
             });
         for (const CXmlDB::Elem::Ptr& element : elements)

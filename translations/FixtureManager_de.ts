@@ -40,10 +40,6 @@
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <source>Additional criteria.txt</source>
-        <translation>Weitere Kriterien</translation>
-    </message>
-    <message>
         <source>Invalid query.txt</source>
         <translation>Ungültige Abfrage</translation>
     </message>
@@ -58,6 +54,10 @@
     <message>
         <source>Looking for the elements of the filter....txt</source>
         <translation>Die Elemente des Filters werden gesucht...</translation>
+    </message>
+    <message>
+        <source>and additional criteria.txt</source>
+        <translation>und weitere Kriterien</translation>
     </message>
 </context>
 <context>
@@ -743,6 +743,46 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>The calibration script was not found..txt</source>
         <translation>Das Kalibrierskript wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The query is empty..txt</source>
+        <translation>Die Abfrage ist leer.</translation>
+    </message>
+    <message>
+        <source>The query is not valid at line %1, column %2: %3.txt</source>
+        <translation>Die Abfrage ist in Zeile %1, Spalte %2 ungültig: %3</translation>
+    </message>
+    <message>
+        <source>The query is not valid: %1.txt</source>
+        <translation>Die Abfrage ist ungültig: %1</translation>
+    </message>
+    <message>
+        <source>The query failed at line %1, column %2: %3.txt</source>
+        <translation>Die Abfrage ist in Zeile %1, Spalte %2 fehlgeschlagen: %3</translation>
+    </message>
+    <message>
+        <source>The query failed: %1.txt</source>
+        <translation>Die Abfrage ist fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>The query gives the value &quot;%1&quot;, which is no element of the database; a query must select elements..txt</source>
+        <translation>Die Abfrage liefert den Wert &quot;%1&quot;, der kein Element der Datenbank ist; eine Abfrage muss Elemente auswählen.</translation>
+    </message>
+    <message>
+        <source>The query may read the machine database only; reading &quot;%1&quot; is refused..txt</source>
+        <translation>Die Abfrage darf nur die Maschinendatenbank lesen; das Lesen von &quot;%1&quot; wird verweigert.</translation>
+    </message>
+    <message>
+        <source>The query is too slow: it did not finish within %1 seconds and was stopped..txt</source>
+        <translation>Die Abfrage ist zu langsam: Sie war nach %1 Sekunden nicht fertig und wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The query needed more memory than a query may take and was stopped..txt</source>
+        <translation>Die Abfrage brauchte mehr Speicher, als eine Abfrage belegen darf, und wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The query cannot be run: %1.txt</source>
+        <translation>Die Abfrage lässt sich nicht ausführen: %1</translation>
     </message>
 </context>
 <context>

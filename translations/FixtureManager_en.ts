@@ -40,10 +40,6 @@
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>Additional criteria.txt</source>
-        <translation>Additional criteria</translation>
-    </message>
-    <message>
         <source>Invalid query.txt</source>
         <translation>Invalid query</translation>
     </message>
@@ -58,6 +54,10 @@
     <message>
         <source>Looking for the elements of the filter....txt</source>
         <translation>Looking for the elements of the filter...</translation>
+    </message>
+    <message>
+        <source>and additional criteria.txt</source>
+        <translation>and additional criteria</translation>
     </message>
 </context>
 <context>
@@ -743,6 +743,46 @@ Click this button to select an image.</translation>
     <message>
         <source>The calibration script was not found..txt</source>
         <translation>The calibration script was not found.</translation>
+    </message>
+    <message>
+        <source>The query is empty..txt</source>
+        <translation>The query is empty.</translation>
+    </message>
+    <message>
+        <source>The query is not valid at line %1, column %2: %3.txt</source>
+        <translation>The query is not valid at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>The query is not valid: %1.txt</source>
+        <translation>The query is not valid: %1</translation>
+    </message>
+    <message>
+        <source>The query failed at line %1, column %2: %3.txt</source>
+        <translation>The query failed at line %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>The query failed: %1.txt</source>
+        <translation>The query failed: %1</translation>
+    </message>
+    <message>
+        <source>The query gives the value &quot;%1&quot;, which is no element of the database; a query must select elements..txt</source>
+        <translation>The query gives the value &quot;%1&quot;, which is no element of the database; a query must select elements.</translation>
+    </message>
+    <message>
+        <source>The query may read the machine database only; reading &quot;%1&quot; is refused..txt</source>
+        <translation>The query may read the machine database only; reading &quot;%1&quot; is refused.</translation>
+    </message>
+    <message>
+        <source>The query is too slow: it did not finish within %1 seconds and was stopped..txt</source>
+        <translation>The query is too slow: it did not finish within %1 seconds and was stopped.</translation>
+    </message>
+    <message>
+        <source>The query needed more memory than a query may take and was stopped..txt</source>
+        <translation>The query needed more memory than a query may take and was stopped.</translation>
+    </message>
+    <message>
+        <source>The query cannot be run: %1.txt</source>
+        <translation>The query cannot be run: %1</translation>
     </message>
 </context>
 <context>

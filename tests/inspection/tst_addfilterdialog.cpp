@@ -19,7 +19,7 @@
 
 namespace {
 
-const QString defaultQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Additional criteria.txt*/]");
+const QString defaultQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and additional criteria.txt*/]");
 const QString malformedQuery = QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture'\n  and mdb:name = ]");
 // Runs until the time limit stops it.
 const QString endlessQuery = QStringLiteral("$qdoc//mdb:Element[sum(for $i in 1 to 2000000000 return $i) = 0]");
@@ -71,6 +71,11 @@ QLabel* working(const AddFilterDialog& dialog)
     return child<QLabel>(dialog, "labelPreviewWorking");
 }
 
+QLabel* previewError(const AddFilterDialog& dialog)
+{
+    return child<QLabel>(dialog, "labelPreviewError");
+}
+
 QStringList listed(const AddFilterDialog& dialog)
 {
     QStringList names;
@@ -98,6 +103,8 @@ private slots:
     void preview_data();
     void preview();
     void malformedQueryShowsTheDatabasesWords();
+    void queryErrorsSpeakOfTheUsersText_data();
+    void queryErrorsSpeakOfTheUsersText();
     void okWaitsForTheCheck_data();
     void okWaitsForTheCheck();
     void newerPreviewReplacesTheOlder();
@@ -110,6 +117,8 @@ private slots:
     void okAndCancel_data();
     void okAndCancel();
     void textsAreTranslatedInTheirContext();
+    void queryErrorsAreTranslated_data();
+    void queryErrorsAreTranslated();
 
 private:
     std::unique_ptr<TestDatabase> db_;
@@ -307,7 +316,44 @@ void AddFilterDialogTest::malformedQueryShowsTheDatabasesWords()
     QCOMPARE(listed(dialog), QStringList());
     const QString message = error->text();
     // The database's own words, with the place of the fault.
-    QVERIFY2(message.contains(QStringLiteral("(line 2, column")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("The query is not valid at line 2, column ")), qPrintable(message));
+}
+
+void AddFilterDialogTest::queryErrorsSpeakOfTheUsersText_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("said"); // the beginning
+    QTest::addColumn<QString>("unsaid");
+    QTest::newRow("bracket left open") << "$qdoc//mdb:Element[mdb:name='ABC'"
+                                       << "The query is not valid at line 1, column 34: "
+                                       << "unexpected )";
+    QTest::newRow("parenthesis left open") << "("
+                                           << "The query is not valid at line 1, column 2: "
+                                           << "return";
+    QTest::newRow("fault behind a comment of the template")
+        << "$qdoc//mdb:Element[mdb:type='fixture' /*and (: more*/\n and foo()]"
+        << "The query is not valid at line 2, column 6: "
+        << "mdb__";
+    QTest::newRow("a value, no element")
+        << "'some text'"
+        << "The query gives the value \"some text\", which is no element of the database"
+        << "not a node";
+    QTest::newRow("another document") << "doc('/nowhere/x.xml')"
+                                      << "The query may read the machine database only; reading \"/nowhere/x.xml\""
+                                      << "Quintel";
+}
+
+void AddFilterDialogTest::queryErrorsSpeakOfTheUsersText()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, said);
+    QFETCH(QString, unsaid);
+    const AddFilterDialog dialog(nullptr, { "xquery", query.toStdString() });
+
+    child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
+    QTRY_VERIFY(!previewError(dialog)->isHidden());
+    const QString message = previewError(dialog)->text();
+    QVERIFY2(message.startsWith(said) && !message.contains(unsaid), qPrintable(message));
 }
 
 void AddFilterDialogTest::okWaitsForTheCheck_data()
@@ -316,8 +362,9 @@ void AddFilterDialogTest::okWaitsForTheCheck_data()
     QTest::addColumn<QString>("refusal");
 
     QTest::newRow("query that runs") << "$qdoc//mdb:Element[mdb:name = 'ABC']" << QString();
-    QTest::newRow("malformed query") << malformedQuery << "(line 2, column";
-    QTest::newRow("query that is too slow") << endlessQuery << "The query is too slow";
+    QTest::newRow("malformed query") << malformedQuery << "The query is not valid at line 2, column";
+    QTest::newRow("query that is too slow")
+        << endlessQuery << "The query is too slow: it did not finish within 0.3 seconds and was stopped..txt";
 }
 
 void AddFilterDialogTest::okWaitsForTheCheck()
@@ -519,8 +566,37 @@ void AddFilterDialogTest::textsAreTranslatedInTheirContext()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Filter hinzufügen"));
     QCOMPARE(child<QRadioButton>(dialog, "radioButton_Identno")->text(), QStringLiteral("Nach Identnummer filtern"));
     QCOMPARE(child<QPlainTextEdit>(dialog, "textEdit_Query")->toPlainText(),
-             QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*and Weitere Kriterien*/]"));
+             QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*und weitere Kriterien*/]"));
     QCOMPARE(working(dialog)->text(), QStringLiteral("Die Elemente des Filters werden gesucht..."));
+}
+
+// The sentence around the engine's message is the user's language, and so is a
+// number in it.
+void AddFilterDialogTest::queryErrorsAreTranslated_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("said"); // the beginning
+    QTest::newRow("malformed query") << "$qdoc//mdb:Element[mdb:name='ABC'"
+                                     << "Die Abfrage ist in Zeile 1, Spalte 34 ungültig: ";
+    QTest::newRow("query that is too slow")
+        << endlessQuery << "Die Abfrage ist zu langsam: Sie war nach 0,3 Sekunden nicht fertig und wurde abgebrochen.";
+}
+
+void AddFilterDialogTest::queryErrorsAreTranslated()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, said);
+    const auto limit = limitQueryTime(300);
+    AddFilterDialog dialog(nullptr, { "xquery", query.toStdString() });
+    const ModalAnswerer answerer;
+
+    child<QPushButton>(dialog, "pushButton_OK")->click();
+    QTRY_VERIFY(!previewError(dialog)->isHidden());
+    const QString message = previewError(dialog)->text();
+    QVERIFY2(message.startsWith(said), qPrintable(message));
+    QCOMPARE(answerer.boxes().size(), 1);
+    QCOMPARE(answerer.boxes().constFirst().text,
+             "Die Abfrage lässt sich nicht ausführen, daher kann der Filter nicht gespeichert werden.\n\n" + message);
 }
 
 QTEST_MAIN(AddFilterDialogTest)

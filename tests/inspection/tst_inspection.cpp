@@ -494,12 +494,11 @@ void InspectionTest::failingFiltersShowWithTheirError()
     QVERIFY(loaded(slow));
     QAbstractItemModel* model = treeView(slow)->model();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QCOMPARE(
-        treeLines(*model, *db_),
-        groupLines("Slow query", "Slow query") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active", 2)
-            + QStringList { "    Filter \"Query.txt = " + slowQuery
-                            + "\" failed: Quintel Exception - The query is too slow: it did not finish within 0.3 s "
-                              "and was stopped..txt [filter]" });
+    QCOMPARE(treeLines(*model, *db_),
+             groupLines("Slow query", "Slow query") + fixtureLines("Clamp 1", "Clamp 1", "ID-1", "Active", 2)
+                 + QStringList { "    Filter \"Query.txt = " + slowQuery
+                                 + "\" failed: The query is too slow: it did not finish within 0.3 seconds and was "
+                                   "stopped..txt.txt [filter]" });
 
     const InspectionDialog broken(QString::fromStdString(db_->id("Broken query")));
     QVERIFY(loaded(broken));
@@ -507,7 +506,7 @@ void InspectionTest::failingFiltersShowWithTheirError()
     QCOMPARE(lines.mid(0, 4), groupLines("Broken query", "Broken query"));
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines.at(4).startsWith("    Filter \"Query.txt = " + malformedQuery
-                                    + "\" failed: Quintel Exception - The query failed: "),
+                                    + "\" failed: The query is not valid at line 1, column 20: "),
              qPrintable(lines.at(4)));
 }
 
@@ -537,6 +536,15 @@ void InspectionTest::textsAreTranslatedInTheirContexts()
     QVERIFY(loaded(nameless));
     QCOMPARE(topLevelRows(treeView(nameless)->model(), *db_),
              (QStringList { "Namenlose Vorrichtung [status_inactive] (7)", "Namenlose Gruppe (3)" }));
+
+    // The sentence around the database's message, and the number in it.
+    const auto limit = limitQueryTime(300);
+    const InspectionDialog slow(QString::fromStdString(db_->id("Slow query")));
+    QVERIFY(loaded(slow));
+    QCOMPARE(treeLines(*treeView(slow)->model(), *db_).constLast(),
+             "    Filter \"Abfrage = " + slowQuery
+                 + "\" fehlgeschlagen: Die Abfrage ist zu langsam: Sie war nach 0,3 Sekunden nicht fertig und wurde "
+                   "abgebrochen. [filter]");
 }
 
 QTEST_MAIN(InspectionTest)
