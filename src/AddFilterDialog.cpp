@@ -62,6 +62,7 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     , ui_(std::make_unique<Ui::AddFilterDialog>())
 {
     ui_->setupUi(this);
+    ui_->labelGroup->hide();
     // The comment is translated whole: its words are one phrase in any language.
     ui_->textEdit_Query->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*")
                                       + tr("and additional criteria.txt") + QStringLiteral("*/]"));
@@ -91,13 +92,36 @@ AddFilterDialog::AddFilterDialog(QWidget* parent, CXmlDB::Member filter)
     previewWorking_->setObjectName(QStringLiteral("labelPreviewWorking"));
     previewWorking_->setAlignment(Qt::AlignCenter);
     previewWorking_->hide();
+    // An empty list alone would not tell a filter that selects nothing from one
+    // that was never previewed.
+    previewEmpty_ = new QLabel(tr("No fixture matches..txt"), results);
+    previewEmpty_->setObjectName(QStringLiteral("labelPreviewEmpty"));
+    previewEmpty_->setAlignment(Qt::AlignCenter);
+    previewEmpty_->hide();
     auto* layout = new QVBoxLayout(results);
     layout->addWidget(previewError_);
     layout->addWidget(previewWorking_);
+    layout->addWidget(previewEmpty_);
     layout->addStretch();
     connect(&previewWatcher_, &QFutureWatcher<Preview>::finished, this, &AddFilterDialog::onPreviewFinished);
 
+    // OK saves the filter as the user sees it, never one previewed before.
+    const auto changed = [this] {
+        dropPreview();
+        updateOk();
+    };
+    for (QRadioButton* kind : { ui_->radioButton_Identno, ui_->radioButton_Name, ui_->radioButton_Query }) {
+        connect(kind, &QRadioButton::toggled, this, [changed](bool checked) {
+            if (checked)
+                changed();
+        });
+    }
+    connect(ui_->lineEdit_Identno, &QLineEdit::textChanged, this, changed);
+    connect(ui_->lineEdit_Name, &QLineEdit::textChanged, this, changed);
+    connect(ui_->textEdit_Query, &QPlainTextEdit::textChanged, this, changed);
+
     setFilter(filter);
+    updateOk();
 }
 
 AddFilterDialog::~AddFilterDialog() = default;
@@ -125,8 +149,17 @@ void AddFilterDialog::setIdentNumberProposals(const QStringList& identNumbers)
     offer(identNumberCompleter_, ui_->lineEdit_Identno, identNumberProposals_);
 }
 
+void AddFilterDialog::setGroupName(const QString& name)
+{
+    ui_->labelGroup->setText(editing_ ? tr("Changes a filter of group \"%1\"..txt").arg(name)
+                                      : tr("Adds the filter to group \"%1\"..txt").arg(name));
+    ui_->labelGroup->show();
+}
+
 void AddFilterDialog::accept()
 {
+    if (!hasValue())
+        return;
     // Ident numbers and names are quoted into their query, which always runs;
     // a query text of the user's own may not.
     const CXmlDB::Member current = filter();
@@ -135,15 +168,15 @@ void AddFilterDialog::accept()
         return;
     }
     acceptWhenChecked_ = true;
-    const std::optional<std::string>& latest = waitingQuery_ ? waitingQuery_ : runningQuery_;
-    if (latest != current.second)
+    const std::optional<Request>& latest = waiting_ ? waiting_ : running_;
+    if (!latest || latest->filterState != filterState_)
         requestPreview(current.second);
 }
 
 void AddFilterDialog::done(int result)
 {
     acceptWhenChecked_ = false;
-    waitingQuery_.reset();
+    waiting_.reset();
     QDialog::done(result);
 }
 
@@ -183,7 +216,27 @@ void AddFilterDialog::setFilter(const CXmlDB::Member& filter)
         return;
     }
     // Only a new filter is added; an existing one is edited.
+    editing_ = true;
     setWindowTitle(tr("Edit filter.txt"));
+}
+
+bool AddFilterDialog::hasValue() const
+{
+    return !fromLocal8Bit(filter().second).trimmed().isEmpty();
+}
+
+void AddFilterDialog::updateOk()
+{
+    const bool valued = hasValue();
+    ui_->pushButton_OK->setEnabled(valued);
+    QString why;
+    if (!valued && ui_->radioButton_Identno->isChecked())
+        why = tr("Enter the ident number to filter by..tooltip");
+    else if (!valued && ui_->radioButton_Name->isChecked())
+        why = tr("Enter the name to filter by..tooltip");
+    else if (!valued)
+        why = tr("Enter the query to filter by..tooltip");
+    ui_->pushButton_OK->setToolTip(why);
 }
 
 void AddFilterDialog::previewFilter()
@@ -202,16 +255,17 @@ void AddFilterDialog::requestPreview(const std::string& query)
 {
     ui_->listWidget_FilterPreview->clear();
     previewError_->hide();
+    previewEmpty_->hide();
     previewWorking_->show();
-    waitingQuery_ = query;
-    if (!runningQuery_)
+    waiting_ = Request { query, filterState_ };
+    if (!running_)
         runWaitingPreview();
 }
 
 void AddFilterDialog::runWaitingPreview()
 {
-    runningQuery_ = std::exchange(waitingQuery_, std::nullopt);
-    previewWatcher_.setFuture(runInPool([query = *runningQuery_] { return runQuery(query); }));
+    running_ = std::exchange(waiting_, std::nullopt);
+    previewWatcher_.setFuture(runInPool([query = running_->query] { return runQuery(query); }));
 }
 
 void AddFilterDialog::onPreviewFinished()
@@ -223,16 +277,18 @@ void AddFilterDialog::onPreviewFinished()
     } catch (const std::exception& e) {
         preview.error = errorText(e);
     }
-    const std::string checked = *std::exchange(runningQuery_, std::nullopt);
+    const Request finished = *std::exchange(running_, std::nullopt);
     // A newer request replaces this one.
-    if (waitingQuery_) {
+    if (waiting_) {
         runWaitingPreview();
         return;
     }
+    // Only the filter as it is now may be shown, and accepted.
+    if (finished.filterState != filterState_)
+        return;
     previewWorking_->hide();
     showPreview(preview);
-    // Only the text that was checked may be accepted.
-    if (!std::exchange(acceptWhenChecked_, false) || filter() != CXmlDB::Member("xquery", checked))
+    if (!std::exchange(acceptWhenChecked_, false))
         return;
     if (!preview.error.isEmpty()) {
         QMessageBox::warning(this, tr("Invalid query.txt"),
@@ -249,6 +305,18 @@ void AddFilterDialog::showPreview(const Preview& preview)
     ui_->listWidget_FilterPreview->addItems(preview.names);
     previewError_->setText(preview.error);
     previewError_->setVisible(!preview.error.isEmpty());
+    previewEmpty_->setVisible(preview.error.isEmpty() && preview.names.isEmpty());
+}
+
+void AddFilterDialog::dropPreview()
+{
+    ++filterState_;
+    waiting_.reset();
+    acceptWhenChecked_ = false;
+    ui_->listWidget_FilterPreview->clear();
+    previewError_->hide();
+    previewEmpty_->hide();
+    previewWorking_->hide();
 }
 
 // Offers the list on the field; the completer is made on first use and keeps

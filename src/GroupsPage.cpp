@@ -521,6 +521,12 @@ void GroupsPage::editFilter(bool edit)
         }
     }
 
+    // The filter goes to the group the dialog names, taken before it runs.
+    const QPersistentModelIndex group = groupModel->topLevelIndex(item);
+    const QString groupId = group.sibling(group.row(), 1).data().toString();
+    if (!edit && (!group.isValid() || groupId.isEmpty()))
+        return;
+
     QStringList names;
     QStringList identNumbers;
     for (int row = 0; row < fixtureModel->rowCount(); ++row) {
@@ -530,6 +536,7 @@ void GroupsPage::editFilter(bool edit)
     AddFilterDialog filterDialog(dialog, filter);
     filterDialog.setNameProposals(names);
     filterDialog.setIdentNumberProposals(identNumbers);
+    filterDialog.setGroupName(group.sibling(group.row(), 0).data().toString());
     if (filterDialog.exec() != QDialog::Accepted)
         return;
     filter = filterDialog.filter();
@@ -542,13 +549,12 @@ void GroupsPage::editFilter(bool edit)
         }
         return;
     }
-    const QModelIndex group = groupModel->topLevelIndex(item);
-    const QString groupId = group.sibling(group.row(), 1).data().toString();
-    if (!group.isValid() || groupId.isEmpty())
-        return;
     try {
         const int position = groupModel->addItemToGroup(groupId, QString::fromLocal8Bit(filter.first.c_str()),
                                                         QString::fromLocal8Bit(filter.second.c_str()));
+        // A tree read anew while the dialog was open shows the group's new member by itself.
+        if (!group.isValid())
+            return;
         groupModel->reloadGroup(group);
         selectInTree({ groupModel->memberIndex(group, position) });
     } catch (const std::exception& e) {

@@ -59,6 +59,30 @@
         <source>and additional criteria.txt</source>
         <translation>und weitere Kriterien</translation>
     </message>
+    <message>
+        <source>No fixture matches..txt</source>
+        <translation>Keine Vorrichtung passt.</translation>
+    </message>
+    <message>
+        <source>Changes a filter of group &quot;%1&quot;..txt</source>
+        <translation>Ändert einen Filter der Gruppe &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Adds the filter to group &quot;%1&quot;..txt</source>
+        <translation>Fügt den Filter der Gruppe &quot;%1&quot; hinzu.</translation>
+    </message>
+    <message>
+        <source>Enter the ident number to filter by..tooltip</source>
+        <translation>Geben Sie die Identnummer ein, nach der gefiltert wird.</translation>
+    </message>
+    <message>
+        <source>Enter the name to filter by..tooltip</source>
+        <translation>Geben Sie den Namen ein, nach dem gefiltert wird.</translation>
+    </message>
+    <message>
+        <source>Enter the query to filter by..tooltip</source>
+        <translation>Geben Sie die Abfrage ein, nach der gefiltert wird.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

@@ -59,6 +59,30 @@
         <source>and additional criteria.txt</source>
         <translation>and additional criteria</translation>
     </message>
+    <message>
+        <source>No fixture matches..txt</source>
+        <translation>No fixture matches.</translation>
+    </message>
+    <message>
+        <source>Changes a filter of group &quot;%1&quot;..txt</source>
+        <translation>Changes a filter of group &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Adds the filter to group &quot;%1&quot;..txt</source>
+        <translation>Adds the filter to group &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Enter the ident number to filter by..tooltip</source>
+        <translation>Enter the ident number to filter by.</translation>
+    </message>
+    <message>
+        <source>Enter the name to filter by..tooltip</source>
+        <translation>Enter the name to filter by.</translation>
+    </message>
+    <message>
+        <source>Enter the query to filter by..tooltip</source>
+        <translation>Enter the query to filter by.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureGroupModel</name>

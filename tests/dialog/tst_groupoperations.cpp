@@ -14,8 +14,10 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -85,6 +87,7 @@ private slots:
     void filterDialogOffersEachFixtureOnce();
     void addsAndEditsFilters_data();
     void addsAndEditsFilters();
+    void addsTheFilterTheDialogShows();
     void groupStructureMenus();
     void failingDatabaseIsReported_data();
     void failingDatabaseIsReported();
@@ -821,15 +824,54 @@ void GroupOperationsTest::addsAndEditsFilters()
     QPushButton* filterButton = button(edit ? "pushButtonEditFilter" : "pushButtonAddFilter");
     QVERIFY(filterButton->isEnabled());
     CXmlDB::Member offered;
+    QString said;
     WindowHandler handler([&](QWidget* window) {
         offered = qobject_cast<AddFilterDialog*>(window)->filter();
+        if (const auto* target = window->findChild<QLabel*>(QStringLiteral("labelGroup")))
+            said = target->text();
         defineFilter(window, kind, value);
     });
     filterButton->click();
     QCOMPARE(handler.seen(), QStringList { edit ? QStringLiteral("Edit filter") : QStringLiteral("Add filter") });
     if (edit)
         QCOMPARE(offered, CXmlDB::Member("identno", "ID-7"));
+    // The dialog names the group that the filter goes to, a member's own group.
+    const QString groupName = group.section(QLatin1Char(':'), 0, 0);
+    QCOMPARE(said,
+             (edit ? QStringLiteral("Changes a filter of group \"%1\".")
+                   : QStringLiteral("Adds the filter to group \"%1\"."))
+                 .arg(groupName));
     QTRY_VERIFY(shownGroups().contains(group));
+    QVERIFY(storedAsShown());
+}
+
+// A query previewed and then hidden with the extended options is not what OK
+// saves: the ident number kind it leaves selected is empty, and OK waits for
+// the ident number the user then enters.
+void GroupOperationsTest::addsTheFilterTheDialogShows()
+{
+    openDialog();
+    selectInTree(QStringLiteral("Empty"));
+    QStringList afterCollapsing;
+    WindowHandler handler([&](QWidget* window) {
+        window->findChild<QRadioButton*>(QStringLiteral("radioButton_Query"))->click();
+        window->findChild<QPlainTextEdit*>(QStringLiteral("textEdit_Query"))
+            ->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:name='Jig']"));
+        window->findChild<QPushButton*>(QStringLiteral("pushButton_PreviewFilterResults"))->click();
+        window->findChild<QPushButton*>(QStringLiteral("pushButton_ExtraOptions"))->click();
+        auto* ok = window->findChild<QPushButton*>(QStringLiteral("pushButton_OK"));
+        const auto* preview = window->findChild<QListWidget*>(QStringLiteral("listWidget_FilterPreview"));
+        afterCollapsing << (ok->isEnabled() ? QStringLiteral("OK enabled") : QStringLiteral("OK disabled"))
+                        << QStringLiteral("%1 previewed").arg(preview->count());
+        ok->click();
+        window->findChild<QLineEdit*>(QStringLiteral("lineEdit_Identno"))->setText(QStringLiteral("ID-2"));
+        ok->click();
+    });
+    button("pushButtonAddFilter")->click();
+
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Add filter") });
+    QCOMPARE(afterCollapsing, (QStringList { "OK disabled", "0 previewed" }));
+    QTRY_VERIFY(shownGroups().contains(QStringLiteral("Empty: identno=ID-2")));
     QVERIFY(storedAsShown());
 }
 

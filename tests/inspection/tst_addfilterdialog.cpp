@@ -71,9 +71,31 @@ QLabel* working(const AddFilterDialog& dialog)
     return child<QLabel>(dialog, "labelPreviewWorking");
 }
 
+// Shown when a query ran and selected nothing.
+QLabel* noMatch(const AddFilterDialog& dialog)
+{
+    return child<QLabel>(dialog, "labelPreviewEmpty");
+}
+
 QLabel* previewError(const AddFilterDialog& dialog)
 {
     return child<QLabel>(dialog, "labelPreviewError");
+}
+
+// What the preview shows: "working", "error", "no match" or the names.
+QString shownPreview(const AddFilterDialog& dialog)
+{
+    QStringList shown;
+    if (!working(dialog)->isHidden())
+        shown << "working";
+    if (!previewError(dialog)->isHidden())
+        shown << "error";
+    if (!noMatch(dialog)->isHidden())
+        shown << "no match";
+    const auto* list = child<QListWidget>(dialog, "listWidget_FilterPreview");
+    for (int row = 0; row < list->count(); ++row)
+        shown << list->item(row)->text();
+    return shown.join(QStringLiteral(", "));
 }
 
 QStringList listed(const AddFilterDialog& dialog)
@@ -98,6 +120,13 @@ private slots:
     void opensWithTheFilterToEdit();
     void filterFollowsTheSelectedKind();
     void collapsingTheOptionsLeavesTheQueryKind();
+    void collapsingAfterAPreviewSavesNoOtherFilter();
+    void changeOfTheFilterDropsThePreview_data();
+    void changeOfTheFilterDropsThePreview();
+    void okNeedsAValue_data();
+    void okNeedsAValue();
+    void namesTheGroup_data();
+    void namesTheGroup();
     void proposals_data();
     void proposals();
     void preview_data();
@@ -222,6 +251,145 @@ void AddFilterDialogTest::collapsingTheOptionsLeavesTheQueryKind()
                             "[$qdoc//mdb:Element]"));
 }
 
+// Hiding the query kind selects the ident number kind; what was previewed for
+// the query goes with it, and the empty ident number is not saved.
+void AddFilterDialogTest::collapsingAfterAPreviewSavesNoOtherFilter()
+{
+    AddFilterDialog dialog;
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    child<QRadioButton>(dialog, "radioButton_Query")->click();
+    child<QPlainTextEdit>(dialog, "textEdit_Query")->setPlainText(QStringLiteral("$qdoc//mdb:Element[mdb:name='ABC']"));
+    child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
+    QTRY_COMPARE(shownPreview(dialog), QStringLiteral("ABC"));
+
+    child<QPushButton>(dialog, "pushButton_ExtraOptions")->click();
+    QCOMPARE(controls(dialog).section(';', 0, 0), QStringLiteral("Identno selected"));
+    QCOMPARE(shownPreview(dialog), QString());
+    auto* ok = child<QPushButton>(dialog, "pushButton_OK");
+    QVERIFY(!ok->isEnabled());
+    dialog.accept();
+    QCOMPARE(finished.count(), 0);
+
+    child<QLineEdit>(dialog, "lineEdit_Identno")->setText(QStringLiteral("ID-ABC"));
+    QVERIFY(ok->isEnabled());
+    ok->click();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(filterText(dialog.filter()), QStringLiteral("identno|ID-ABC"));
+}
+
+void AddFilterDialogTest::changeOfTheFilterDropsThePreview_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("change");
+    for (const bool running : { false, true }) {
+        const QString when = running ? QStringLiteral(" while the query runs") : QStringLiteral(" after the preview");
+        QTest::newRow(qPrintable("other kind" + when)) << running << "kind";
+        QTest::newRow(qPrintable("other query" + when)) << running << "query";
+        QTest::newRow(qPrintable("ident number typed" + when)) << running << "identno";
+    }
+}
+
+void AddFilterDialogTest::changeOfTheFilterDropsThePreview()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, change);
+    const auto limit = limitQueryTime(120000);
+    const QString query = running
+        ? QStringLiteral("$qdoc//mdb:Element[mdb:name='Alpha'][sum(for $i in 1 to 3000000 return $i) > 0]")
+        : QStringLiteral("$qdoc//mdb:Element[mdb:name='Alpha']");
+    AddFilterDialog dialog(nullptr, { "xquery", query.toStdString() });
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    const ModalAnswerer answerer;
+    child<QPushButton>(dialog, "pushButton_PreviewFilterResults")->click();
+    if (running) {
+        // OK waits for the check of the query, which the change makes void.
+        child<QPushButton>(dialog, "pushButton_OK")->click();
+        QCOMPARE(shownPreview(dialog), QStringLiteral("working"));
+    } else {
+        QTRY_COMPARE(shownPreview(dialog), QStringLiteral("Alpha"));
+    }
+
+    if (change == QLatin1String("kind")) {
+        child<QRadioButton>(dialog, "radioButton_Name")->click();
+    } else if (change == QLatin1String("query")) {
+        child<QPlainTextEdit>(dialog, "textEdit_Query")->appendPlainText(QStringLiteral("[1]"));
+    } else {
+        child<QRadioButton>(dialog, "radioButton_Identno")->click();
+        QTest::keyClicks(child<QLineEdit>(dialog, "lineEdit_Identno"), QStringLiteral("ID"));
+    }
+    QCOMPARE(shownPreview(dialog), QString());
+    if (running) {
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(shownPreview(dialog), QString());
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(answerer.boxes().size(), 0);
+}
+
+void AddFilterDialogTest::okNeedsAValue_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("empty ident number") << "identno" << QString() << false;
+    QTest::newRow("empty name") << "name" << QString() << false;
+    QTest::newRow("name of blanks") << "name"
+                                    << "  " << false;
+    QTest::newRow("query of blanks") << "xquery"
+                                     << " \n " << false;
+    QTest::newRow("ident number") << "identno"
+                                  << "ID-404" << true;
+    QTest::newRow("name") << "name"
+                          << "ABC" << true;
+}
+
+void AddFilterDialogTest::okNeedsAValue()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, accepted);
+    AddFilterDialog dialog;
+    if (key == QLatin1String("xquery")) {
+        child<QRadioButton>(dialog, "radioButton_Query")->click();
+        child<QPlainTextEdit>(dialog, "textEdit_Query")->setPlainText(value);
+    } else {
+        const QString kind = key == QLatin1String("name") ? QStringLiteral("Name") : QStringLiteral("Identno");
+        child<QRadioButton>(dialog, qPrintable("radioButton_" + kind))->click();
+        child<QLineEdit>(dialog, qPrintable("lineEdit_" + kind))->setText(value);
+    }
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    auto* ok = child<QPushButton>(dialog, "pushButton_OK");
+
+    QCOMPARE(ok->isEnabled(), accepted);
+    // A disabled OK says why.
+    QCOMPARE(ok->toolTip().isEmpty(), accepted);
+    dialog.accept();
+    QCOMPARE(finished.count(), accepted ? 1 : 0);
+}
+
+void AddFilterDialogTest::namesTheGroup_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("new filter") << QString() << "Adds the filter to group \"Cell A 2\"..txt";
+    QTest::newRow("filter edited") << "name"
+                                   << "Changes a filter of group \"Cell A 2\"..txt";
+}
+
+void AddFilterDialogTest::namesTheGroup()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, said);
+    AddFilterDialog dialog(nullptr, { key.toStdString(), "ABC" });
+    auto* group = child<QLabel>(dialog, "labelGroup");
+    QVERIFY(group->isHidden());
+
+    dialog.setGroupName(QStringLiteral("Cell A 2"));
+    QCOMPARE(group->text(), said);
+    QVERIFY(!group->isHidden());
+}
+
 void AddFilterDialogTest::proposals_data()
 {
     QTest::addColumn<QString>("field");
@@ -301,6 +469,8 @@ void AddFilterDialogTest::preview()
 
     QTRY_VERIFY(working(dialog)->isHidden());
     QCOMPARE(::listed(dialog), listed);
+    // An empty list says that the filter selects nothing.
+    QCOMPARE(!noMatch(dialog)->isHidden(), runs && listed.isEmpty());
     QCOMPARE(answerer.boxes().size(), 0);
 }
 
@@ -317,6 +487,7 @@ void AddFilterDialogTest::malformedQueryShowsTheDatabasesWords()
     const QString message = error->text();
     // The database's own words, with the place of the fault.
     QVERIFY2(message.startsWith(QStringLiteral("The query is not valid at line 2, column ")), qPrintable(message));
+    QVERIFY(noMatch(dialog)->isHidden());
 }
 
 void AddFilterDialogTest::queryErrorsSpeakOfTheUsersText_data()
@@ -568,6 +739,7 @@ void AddFilterDialogTest::textsAreTranslatedInTheirContext()
     QCOMPARE(child<QPlainTextEdit>(dialog, "textEdit_Query")->toPlainText(),
              QStringLiteral("$qdoc//mdb:Element[mdb:type='fixture' /*und weitere Kriterien*/]"));
     QCOMPARE(working(dialog)->text(), QStringLiteral("Die Elemente des Filters werden gesucht..."));
+    QCOMPARE(noMatch(dialog)->text(), QStringLiteral("Keine Vorrichtung passt."));
 }
 
 // The sentence around the engine's message is the user's language, and so is a
