@@ -407,6 +407,15 @@ int UAD_VerifyPasswordDlg(WId window)
                                  .arg(quintel::uad::currentUser()));
         return 0;
     }
-    const std::optional<QString> password = prompt ? prompt(parent) : quintel::uad::askPassword(parent);
-    return password && quintel::uad::verify(*password) ? 1 : 0;
+    // As at the host's login, a wrong password is called wrong; here the user may then
+    // try again until it is right, or cancel.
+    for (;;) {
+        const std::optional<QString> password = prompt ? prompt(parent) : quintel::uad::askPassword(parent);
+        if (!password)
+            return 0;
+        if (quintel::uad::verify(*password))
+            return 1;
+        QMessageBox::warning(parent, quintel::uad::Texts::tr("Confirm password"),
+                             quintel::uad::Texts::tr("Wrong password for \"%1\".").arg(quintel::uad::currentUser()));
+    }
 }

@@ -13,7 +13,8 @@ int UAD_CheckLogin(int reserved);
 int UAD_GetInt(const char* key, int defaultValue);
 int UAD_IsAutologinUser();
 // Asks the logged-in user for the password, parented to the given native window;
-// 1 when it was confirmed.
+// 1 when it was confirmed, 0 when the user cancelled. A wrong password is said to be
+// wrong in a message box, and the user is asked again.
 int UAD_VerifyPasswordDlg(WId window);
 
 namespace quintel::uad {
@@ -63,7 +64,9 @@ void setFacts(bool loggedIn, int mayCalibrate, int mayChange, bool autologin = f
               const QString& password = QString());
 
 // Replaces the password question of UAD_VerifyPasswordDlg (tests answer it):
-// returns the entered password, or nothing when the user cancelled.
+// returns the entered password, or nothing when the user cancelled. It is asked
+// again after each wrong password, once the message box saying so is answered, so a
+// test that answers wrong answers that box and ends with the right password or nothing.
 using PasswordPrompt = std::function<std::optional<QString>(QWidget* parent)>;
 void setPasswordPrompt(PasswordPrompt prompt);
 

@@ -7,6 +7,7 @@
 #include "FixtureViewModel.h"
 #include "HelpFile.h"
 #include "HtmlHelp.h"
+#include "PasswordAnswers.h"
 #include "PictureHeader.h"
 #include "QuintaskExec.h"
 #include "Quinteluser.h"
@@ -1141,22 +1142,23 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
 void FixtureManagerDialogTest::changesTheImage_data()
 {
     QTest::addColumn<bool>("automaticLogin");
-    QTest::addColumn<bool>("confirms");
-    QTest::newRow("ordinary user") << false << false;
-    QTest::newRow("automatic-login user confirming") << true << true;
-    QTest::newRow("automatic-login user refusing the password") << true << false;
+    // The passwords the user gives in turn; a null one cancels.
+    QTest::addColumn<QStringList>("answers");
+    QTest::newRow("ordinary user") << false << QStringList();
+    QTest::newRow("automatic-login user confirming") << true << QStringList { "secret" };
+    QTest::newRow("automatic-login user refusing the password") << true << QStringList { QString() };
+    QTest::newRow("automatic-login user mistyping, then confirming") << true << QStringList { "secert", "secret" };
+    QTest::newRow("automatic-login user mistyping twice, then cancelling")
+        << true << QStringList { "secert", "", QString() };
 }
 
 void FixtureManagerDialogTest::changesTheImage()
 {
     QFETCH(bool, automaticLogin);
-    QFETCH(bool, confirms);
+    QFETCH(QStringList, answers);
     quintel::uad::setFacts(true, 1, 1, automaticLogin, QStringLiteral("secret"));
     int asked = 0;
-    quintel::uad::setPasswordPrompt([&](QWidget*) -> std::optional<QString> {
-        ++asked;
-        return confirms ? std::optional<QString>(QStringLiteral("secret")) : std::nullopt;
-    });
+    quintel::uad::setPasswordPrompt(answeringPasswords(answers, &asked));
     QImage picture(160, 80, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     const QString path = folder_->filePath(QStringLiteral("plate.png"));
@@ -1171,15 +1173,25 @@ void FixtureManagerDialogTest::changesTheImage()
     QVERIFY(image->icon().isNull());
 
     WindowHandler handler([&](QWidget* window) {
+        if (qobject_cast<QMessageBox*>(window)) {
+            WindowHandler::click(window, QStringLiteral("OK"));
+            return;
+        }
         window->findChild<QLineEdit*>()->setText(path);
         QMetaObject::invokeMethod(window, "accept");
     });
     image->click();
 
-    const bool changes = !automaticLogin || confirms;
-    QCOMPARE(asked, automaticLogin ? 1 : 0);
-    QCOMPARE(handler.seen(),
-             changes ? QStringList { QStringLiteral("Choose an image for the fixture") } : QStringList());
+    const bool changes = !automaticLogin || answers.last() == QLatin1String("secret");
+    QCOMPARE(asked, answers.size());
+    QStringList seen;
+    for (const QString& answer : qAsConst(answers)) {
+        if (!answer.isNull() && answer != QLatin1String("secret"))
+            seen << QStringLiteral("Confirm password | Wrong password for \"test\".");
+    }
+    if (changes)
+        seen << QStringLiteral("Choose an image for the fixture");
+    QCOMPARE(handler.seen(), seen);
     // Inside the user folder, the picture is kept relative to it.
     QCOMPARE(QString::fromStdString(stored(QStringLiteral("Alpha")).imagePath),
              changes ? QStringLiteral("plate.png") : QString());

@@ -6,6 +6,7 @@
 #include "DemoFolder.h"
 #include "FixtureCommands.h"
 #include "HostWindow.h"
+#include "PasswordAnswers.h"
 #include "Quinteluser.h"
 #include "Uad.h"
 #include "WindowHandler.h"
@@ -293,10 +294,14 @@ void EndToEndTest::demoOperatorHasAPassword()
     qunsetenv("QUINTEL_DEMO_OPERATOR_PASSWORD");
     quintel::user::setUserFolder(folder.path());
     QVERIFY2(quintel::uad::login(QStringLiteral("operator"), std::nullopt, &error), qPrintable(error));
-    QStringList answers { QStringLiteral("wrong"), password };
-    quintel::uad::setPasswordPrompt([&](QWidget*) { return std::optional<QString>(answers.takeFirst()); });
+    // A wrong password is refused and asked for again, then the user cancels; the right one is taken.
+    int asked = 0;
+    quintel::uad::setPasswordPrompt(answeringPasswords({ QStringLiteral("wrong"), QString(), password }, &asked));
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     QCOMPARE(UAD_VerifyPasswordDlg(0), 0);
+    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Confirm password | Wrong password for \"operator\".") });
     QCOMPARE(UAD_VerifyPasswordDlg(0), 1);
+    QCOMPARE(asked, 3);
     quintel::uad::setPasswordPrompt({});
     quintel::uad::logout();
 }

@@ -1,3 +1,4 @@
+#include "PasswordAnswers.h"
 #include "Quinteluser.h"
 #include "Uad.h"
 #include "WindowHandler.h"
@@ -129,21 +130,29 @@ void HostUserTest::login()
 
 void HostUserTest::passwordConfirmation_data()
 {
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<int>("confirmed");
-    QTest::newRow("right") << "s3cr\u00e9t" << 1;
-    QTest::newRow("wrong") << "S3CR\u00c9T" << 0;
-    QTest::newRow("cancelled") << QString() << 0;
+    QTest::addColumn<QStringList>("boxes");
+    const QStringList wrong { "Confirm password | Wrong password for \"supervisor\"." };
+    QTest::newRow("right") << QStringList { "s3cr\u00e9t" } << 1 << QStringList();
+    QTest::newRow("wrong, then cancelled") << QStringList { "S3CR\u00c9T", QString() } << 0 << wrong;
+    QTest::newRow("wrong twice, then right") << QStringList { "S3CR\u00c9T", "", "s3cr\u00e9t" } << 1 << wrong + wrong;
+    QTest::newRow("cancelled") << QStringList { QString() } << 0 << QStringList();
 }
 
+// A wrong password is said to be wrong, and the user is asked again.
 void HostUserTest::passwordConfirmation()
 {
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
     QFETCH(int, confirmed);
+    QFETCH(QStringList, boxes);
     QVERIFY(quintel::uad::login(QStringLiteral("supervisor"), QStringLiteral("s3cr\u00e9t")));
-    quintel::uad::setPasswordPrompt(
-        [&](QWidget*) { return answer.isNull() ? std::nullopt : std::optional<QString>(answer); });
+    int asked = 0;
+    quintel::uad::setPasswordPrompt(answeringPasswords(answers, &asked));
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     QCOMPARE(UAD_VerifyPasswordDlg(0), confirmed);
+    QCOMPARE(asked, answers.size());
+    QCOMPARE(handler.seen(), boxes);
     quintel::uad::setPasswordPrompt({});
 }
 
@@ -270,17 +279,19 @@ void HostUserTest::everyUserNeedsAPassword()
 void HostUserTest::automaticUserConfirmsWithItsPassword_data()
 {
     QTest::addColumn<QByteArray>("entry");
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("answers");
     QTest::addColumn<int>("confirmed");
     QTest::addColumn<QStringList>("boxes");
     // Written by an earlier host, which gave automatic-login users the empty password.
     const QByteArray earlier = "[operator]\nautologin=true\nmonitor_may_change_probe=1\n"
                                "salt=\"2nZmNjMGvMFVbZyJbBAW0A==\"\niterations=120000\n"
                                "hash=\"OiuW3p7nQ79hFjHbp1jgZVU9GBa86WpZJrPrs4qtqBs=\"\n";
-    QTest::newRow("own password") << QByteArray() << "0perator" << 1 << QStringList();
-    QTest::newRow("empty password") << QByteArray() << "" << 0 << QStringList();
+    QTest::newRow("own password") << QByteArray() << QStringList { "0perator" } << 1 << QStringList();
+    QTest::newRow("empty password, then cancelled")
+        << QByteArray() << QStringList { "", QString() } << 0
+        << QStringList { "Confirm password | Wrong password for \"operator\"." };
     QTest::newRow("earlier file, nothing asked")
-        << earlier << "" << 0
+        << earlier << QStringList() << 0
         << QStringList { "Confirm password | \"operator\" logs in automatically and has no password yet, so the "
                          "change cannot be confirmed. Give the user a password: quintel-host --add-user operator "
                          "--autologin, with the password on standard input." };
@@ -289,7 +300,7 @@ void HostUserTest::automaticUserConfirmsWithItsPassword_data()
 void HostUserTest::automaticUserConfirmsWithItsPassword()
 {
     QFETCH(QByteArray, entry);
-    QFETCH(QString, answer);
+    QFETCH(QStringList, answers);
     QFETCH(int, confirmed);
     QFETCH(QStringList, boxes);
     QTemporaryDir earlier;
@@ -304,13 +315,10 @@ void HostUserTest::automaticUserConfirmsWithItsPassword()
     QVERIFY(quintel::uad::login(QStringLiteral("operator"), std::nullopt));
     QCOMPARE(UAD_IsAutologinUser(), 1);
     int asked = 0;
-    quintel::uad::setPasswordPrompt([&](QWidget*) {
-        ++asked;
-        return std::optional<QString>(answer);
-    });
+    quintel::uad::setPasswordPrompt(answeringPasswords(answers, &asked));
     WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     QCOMPARE(UAD_VerifyPasswordDlg(0), confirmed);
-    QCOMPARE(asked, boxes.isEmpty() ? 1 : 0);
+    QCOMPARE(asked, answers.size());
     QCOMPARE(handler.seen(), boxes);
     quintel::uad::setPasswordPrompt({});
     quintel::user::setUserFolder(folder_.path());
