@@ -1,5 +1,7 @@
 #include "DefineFixtureDialog.h"
 
+#include "QuintelQt.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -25,6 +27,9 @@ DefineFixtureDialog::DefineFixtureDialog(const Existing& existing, QWidget* pare
     problemLabel_->setObjectName(QStringLiteral("labelProblem"));
     problemLabel_->setWordWrap(true);
     problemLabel_->setTextFormat(Qt::PlainText);
+    // The window keeps its height when the note gets shorter again; the note stays
+    // right under the fields it is about.
+    problemLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* form = new QFormLayout;
     form->addRow(tr("&Name:"), nameEdit_);
@@ -41,6 +46,7 @@ DefineFixtureDialog::DefineFixtureDialog(const Existing& existing, QWidget* pare
     for (QLineEdit* edit : { nameEdit_, factoryIdEdit_, identNumberEdit_ })
         connect(edit, &QLineEdit::textChanged, this, &DefineFixtureDialog::updateAcceptance);
     updateAcceptance();
+    setMinimumWidth(qMax(minimumSizeHint().width(), quintel::qt::titleBarWidth(this)));
 }
 
 QString DefineFixtureDialog::name() const
@@ -90,5 +96,21 @@ void DefineFixtureDialog::updateAcceptance()
     const QString text = problem.isEmpty() ? warnings.join(QLatin1Char('\n')) : problem;
     problemLabel_->setText(text);
     problemLabel_->setVisible(!text.isEmpty());
+    fitNote();
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
+}
+
+void DefineFixtureDialog::resizeEvent(QResizeEvent* event)
+{
+    QtQuintelRuntimeDialog::resizeEvent(event);
+    fitNote();
+}
+
+// A window keeps its height when its content grows or when it is made narrower: its layout
+// counts only one line of a note that wraps. As the note asks for the height of all its
+// lines at the width it has, the layout grows the window to show them.
+void DefineFixtureDialog::fitNote()
+{
+    if (isVisible())
+        problemLabel_->setMinimumHeight(problemLabel_->heightForWidth(layout()->contentsRect().width()));
 }

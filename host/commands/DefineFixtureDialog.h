@@ -35,8 +35,12 @@ public:
     QString factoryId() const;
     QString identNumber() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void updateAcceptance();
+    void fitNote();
 
     Existing existing_;
     QLineEdit* nameEdit_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 
 namespace quintel::qt {
 
@@ -41,6 +42,13 @@ void centerToParentAfxWindow(QWidget* window)
 void setMainWindow(QWidget* window)
 {
     mainWindow() = window;
+}
+
+int titleBarWidth(const QWidget* window)
+{
+    // The bar's icon and its three buttons are each about as wide as the bar is high.
+    return window->fontMetrics().horizontalAdvance(window->windowTitle())
+        + 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 } // namespace quintel::qt

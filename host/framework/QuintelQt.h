@@ -17,6 +17,10 @@ void centerToParentAfxWindow(QWidget* window);
 // The host program registers its main window here.
 void setMainWindow(QWidget* window);
 
+// The width a window needs for its title bar to show the title whole beside the bar's
+// icon and buttons; a window whose content is narrower than its title has it cut.
+int titleBarWidth(const QWidget* window);
+
 } // namespace quintel::qt
 
 namespace quintel::qt {

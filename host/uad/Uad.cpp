@@ -1,5 +1,6 @@
 #include "Uad.h"
 
+#include "QuintelQt.h"
 #include "Quinteluser.h"
 
 #include <QCoreApplication>
@@ -231,13 +232,16 @@ bool hasPassword()
 
 std::optional<QString> askPassword(QWidget* parent)
 {
-    bool ok = false;
-    const QString password =
-        QInputDialog::getText(parent, Texts::tr("Confirm password"), Texts::tr("Password of %1:").arg(currentUser()),
-                              QLineEdit::Password, QString(), &ok);
-    if (!ok)
+    QInputDialog prompt(parent);
+    prompt.setWindowTitle(Texts::tr("Confirm password"));
+    prompt.setLabelText(Texts::tr("Password of %1:").arg(currentUser()));
+    prompt.setTextEchoMode(QLineEdit::Password);
+    // The prompt's own layout sets its least width without a thought for the title:
+    // it opens wide enough for it.
+    prompt.resize(prompt.sizeHint().expandedTo(QSize(quintel::qt::titleBarWidth(&prompt), 0)));
+    if (prompt.exec() != QDialog::Accepted)
         return std::nullopt;
-    return password;
+    return prompt.textValue();
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QDataWidgetMapper>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -151,11 +152,25 @@ QStringList clippedIn(QWidget* window)
         };
         const QString name = nameOf(widget);
         if (const auto* label = qobject_cast<QLabel*>(widget); label && !label->text().isEmpty()) {
-            const int room = label->contentsRect().width() - 2 * label->margin();
-            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-                const int needed = label->fontMetrics().horizontalAdvance(line);
-                if (needed > room)
-                    clipped << QStringLiteral("%1: \"%2\" needs %3 px of %4").arg(name, line).arg(needed).arg(room);
+            // A label that wraps its lines needs the height of all of them.
+            if (label->wordWrap()) {
+                const int needed = label->heightForWidth(label->width());
+                if (needed > label->height())
+                    clipped << QStringLiteral("%1: \"%2\" needs %3 px of %4 in height")
+                                   .arg(name, label->text())
+                                   .arg(needed)
+                                   .arg(label->height());
+            } else {
+                const int room = label->contentsRect().width() - 2 * label->margin();
+                // A label for a buddy shows its mnemonic underlined, not as "&".
+                const QString shown = label->buddy()
+                    ? QString(label->text()).replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"))
+                    : label->text();
+                for (const QString& line : shown.split(QLatin1Char('\n'))) {
+                    const int needed = label->fontMetrics().horizontalAdvance(line);
+                    if (needed > room)
+                        clipped << QStringLiteral("%1: \"%2\" needs %3 px of %4").arg(name, line).arg(needed).arg(room);
+                }
             }
         }
         if (const auto* button = qobject_cast<QAbstractButton*>(widget);
@@ -1772,8 +1787,9 @@ void FixtureManagerDialogTest::layoutsNeverClip_data()
     QTest::newRow("German, larger") << "DE" << QSize(300, 200);
 }
 
-// The fixtures with and without a picture, the groups tab, the image dialog
-// and the prompt for a group's name.
+// The fixtures with and without a picture, the groups tab, the image dialog,
+// the prompts for a group's name and for the password, and the Define dialog
+// with its notes.
 void FixtureManagerDialogTest::layoutsNeverClip()
 {
     QFETCH(QString, language);
@@ -1803,27 +1819,61 @@ void FixtureManagerDialogTest::layoutsNeverClip()
     QTRY_COMPARE(clippedIn(&d.dialog).join(QLatin1Char('\n')), QString());
 
     QStringList clippedInPrompts;
-    WindowHandler handler([&](QWidget* window) {
-        clippedInPrompts << clippedIn(window);
+    const auto measure = [&](QWidget* window) {
+        // What wraps or grows is laid out a moment after it changed.
+        if (!QTest::qWaitFor([window] { return clippedIn(window).isEmpty(); }))
+            clippedInPrompts << clippedIn(window);
         // The window manager's title bar is not drawn here; its text must
-        // still fit the window's width.
-        const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle());
+        // still fit the window's width beside the bar's icon and its three buttons.
+        const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle())
+            + 4 * window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
         if (titleWidth > window->width())
-            clippedInPrompts << QStringLiteral("%1: the title needs %2 px of %3")
+            clippedInPrompts << QStringLiteral("%1: the title bar needs %2 px of %3")
                                     .arg(window->windowTitle())
                                     .arg(titleWidth)
                                     .arg(window->width());
         const QSize size = window->frameGeometry().size();
         if (size.boundedTo(window->screen()->availableSize()) != size)
             clippedInPrompts << QStringLiteral("%1: larger than the screen").arg(window->windowTitle());
-        QTest::keyClick(window, Qt::Key_Escape);
+    };
+    QList<int> problemLines;
+    WindowHandler handler([&](QWidget* window) {
+        auto* name = window->findChild<QLineEdit*>(QStringLiteral("lineEditName"));
+        auto* prompt = qobject_cast<QInputDialog*>(window);
+        if (!name) {
+            measure(window);
+        } else {
+            // The longest notes: a name that is taken, then the ident number and the factory ID
+            // of another fixture.
+            auto* problem = window->findChild<QLabel*>(QStringLiteral("labelProblem"));
+            name->setText(QStringLiteral("Beta"));
+            measure(window);
+            problemLines << problem->text().count(QLatin1Char('\n')) + 1;
+            name->setText(QStringLiteral("Delta"));
+            window->findChild<QLineEdit*>(QStringLiteral("lineEditIdentNo"))->setText(QStringLiteral("ID-Beta"));
+            window->findChild<QLineEdit*>(QStringLiteral("lineEditFactoryId"))->setText(QStringLiteral("SN-Beta"));
+            measure(window);
+            problemLines << problem->text().count(QLatin1Char('\n')) + 1;
+            // Made as narrow as it goes, the notes wrap into more lines.
+            window->resize(window->minimumWidth(), window->height());
+            measure(window);
+        }
+        if (prompt && prompt->textEchoMode() == QLineEdit::Password) {
+            prompt->setTextValue(QStringLiteral("secret"));
+            prompt->accept();
+        } else {
+            QTest::keyClick(window, Qt::Key_Escape);
+        }
     });
     d.button("pushButtonAddGroup")->click();
     tabs->setCurrentWidget(d.get<QWidget>("tabFixtures"));
     d.select(QStringLiteral("Beta"));
+    quintel::uad::setFacts(true, 1, 1, true, QStringLiteral("secret"));
     d.button("pushButtonImage")->click();
-    QCOMPARE(handler.seen().size(), 2);
-    QCOMPARE(clippedInPrompts.join(QLatin1Char('\n')), QString());
+    d.button("pushButtonAddFixture")->click();
+    QCOMPARE(handler.seen().size(), 4);
+    QCOMPARE(problemLines, (QList<int> { 1, 2 }));
+    QVERIFY2(clippedInPrompts.isEmpty(), qPrintable(clippedInPrompts.join(QLatin1Char('\n'))));
 }
 
 void FixtureManagerDialogTest::longValuesAreCutAndShownWholeAsToolTip()
