@@ -16,9 +16,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegion>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 
@@ -30,6 +33,14 @@
 namespace {
 
 const QString geometryKey = QStringLiteral("FixtureManagerDialog/geometry");
+
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                    frame.bottom() - inside.bottom());
+}
 
 } // namespace
 
@@ -436,14 +447,35 @@ void FixtureManagerDialog::done(int result)
 
 void FixtureManagerDialog::showEvent(QShowEvent* event)
 {
-    // Restored when first shown, after the launch has centred the dialog.
+    // Restored when first shown, after the launch has placed the dialog.
     if (!geometryRestored) {
         geometryRestored = true;
-        const QString file = settingsFile();
-        if (!file.isEmpty())
-            restoreGeometry(QSettings(file, QSettings::IniFormat).value(geometryKey).toByteArray());
+        restoreStoredGeometry();
     }
     QtQuintelRuntimeDialog::showEvent(event);
+}
+
+void FixtureManagerDialog::restoreStoredGeometry()
+{
+    const QString file = settingsFile();
+    const QByteArray stored =
+        file.isEmpty() ? QByteArray() : QSettings(file, QSettings::IniFormat).value(geometryKey).toByteArray();
+    const QRect placed = geometry();
+    const Qt::WindowStates state = windowState();
+    if (stored.isEmpty() || !restoreGeometry(stored))
+        return;
+    // A place on a screen that is gone, or taken where there was no real screen, would leave
+    // the dialog or its title bar out of reach.
+    QRegion screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens += screen->availableGeometry();
+    // The window manager decorates the dialog as it has decorated the host's window.
+    const QWidget* decorated = parentWidget() ? parentWidget()->window() : this;
+    const QRect frame = geometry().marginsAdded(frameMargins(decorated));
+    if (QRegion(frame).subtracted(screens).isEmpty())
+        return;
+    setWindowState(state);
+    setGeometry(placed);
 }
 
 QString FixtureManagerDialog::settingsFile() const

@@ -95,6 +95,9 @@ private:
     // Ctrl+F: the search field of what the user is looking at.
     void focusSearch();
     QString settingsFile() const;
+    // The size and place the dialog had when it was last closed, unless today's screens would
+    // not show it whole: then it stays where the launch has put it.
+    void restoreStoredGeometry();
 
     std::unique_ptr<Ui::FixtureManagerDialog> ui;
     std::shared_ptr<FixtureManagerAbstract> fixtureService;

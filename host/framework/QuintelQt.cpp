@@ -15,6 +15,14 @@ QPointer<QWidget>& mainWindow()
     return window;
 }
 
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
 } // namespace
 
 std::shared_ptr<QWidget> getModalParent()
@@ -29,13 +37,40 @@ void centerToParentAfxWindow(QWidget* window)
 {
     if (!window)
         return;
-    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : mainWindow().data();
-    const QRect area =
-        parent ? parent->frameGeometry() : (window->screen() ? window->screen()->availableGeometry() : QRect());
-    if (area.isEmpty())
+    centerOver(window, window->parentWidget() ? window->parentWidget()->window() : mainWindow().data());
+}
+
+void centerOver(QWidget* window, const QWidget* reference)
+{
+    if (!window)
         return;
-    QRect frame(QPoint(), window->frameGeometry().size().expandedTo(window->sizeHint()));
-    frame.moveCenter(area.center());
+    const QRect area = reference ? reference->frameGeometry() : QRect();
+    QScreen* screen = area.isEmpty() ? nullptr : QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = reference ? reference->screen() : window->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QRect centre = area.isEmpty() ? available : area;
+    if (centre.isEmpty())
+        return;
+    // A window not shown yet has no frame; the window manager will decorate it as it has
+    // decorated the reference.
+    const QWidget* decorated = window->isVisible() || !reference ? window : reference;
+    const QMargins decoration = frameMargins(decorated);
+    QSize size = window->size().expandedTo(window->sizeHint());
+    if (!available.isEmpty()) {
+        const QSize room = available.size().shrunkBy(decoration);
+        if (size.boundedTo(room) != size) {
+            size = size.boundedTo(room).expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+            window->resize(size);
+        }
+    }
+    QRect frame(QPoint(), size.grownBy(decoration));
+    frame.moveCenter(centre.center());
+    if (!available.isEmpty()) {
+        // A window larger than the screen keeps its title bar in sight.
+        frame.moveLeft(qMax(available.left(), qMin(frame.left(), available.right() + 1 - frame.width())));
+        frame.moveTop(qMax(available.top(), qMin(frame.top(), available.bottom() + 1 - frame.height())));
+    }
     window->move(frame.topLeft());
 }
 

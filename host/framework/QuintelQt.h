@@ -11,8 +11,13 @@ namespace quintel::qt {
 // The pointer does not own the window.
 std::shared_ptr<QWidget> getModalParent();
 
-// Centres a window over its parent, else over the host's main window, else on its screen.
+// Centres a window over its parent, else over the host's main window, else on its screen, as
+// centerOver does.
 void centerToParentAfxWindow(QWidget* window);
+
+// Centres a window over the reference window, or on its own screen without one, and keeps it
+// wholly on the screen that holds the reference, made smaller where it does not fit.
+void centerOver(QWidget* window, const QWidget* reference);
 
 // The host program registers its main window here.
 void setMainWindow(QWidget* window);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -87,6 +88,8 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(index_, &QListWidget::itemClicked, this, showItem);
     connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::fillIndex);
     connect(indexFilter_, &QLineEdit::returnPressed, this, [this, showItem] { showItem(index_->currentItem()); });
+    // Escape puts the help away, as it closes a dialog.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
     // Links move through the pages; the contents and the title follow.
     connect(browser_, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         const QString page = pageOf(url);

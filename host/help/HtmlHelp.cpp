@@ -1,6 +1,7 @@
 #include "HtmlHelp.h"
 
 #include "HelpWindow.h"
+#include "QuintelQt.h"
 
 #include <QApplication>
 #include <QMutex>
@@ -33,18 +34,23 @@ quintel::help::HelpWindow* windowFor(const QString& path)
     const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!application || QThread::currentThread() != application->thread())
         return nullptr;
-    auto* window = helpWindow ? helpWindow.data() : new quintel::help::HelpWindow;
+    const bool opening = !helpWindow;
+    auto* window = opening ? new quintel::help::HelpWindow : helpWindow.data();
     if (!window->open(path)) {
-        if (window != helpWindow)
+        if (opening)
             delete window;
         return nullptr;
     }
     helpWindow = window;
     helpWindow->setAttribute(Qt::WA_DeleteOnClose);
     // Help is read beside the dialog that asked for it: a window that belongs to the modal
-    // dialog is not blocked by it.
+    // dialog is not blocked by it. It opens over that dialog, wholly on its screen; once open,
+    // it stays where the user has put it.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (opening)
+        quintel::qt::centerOver(helpWindow, modal ? modal->window() : nullptr);
     helpWindow->winId();
-    if (QWidget* modal = QApplication::activeModalWidget())
+    if (modal)
         helpWindow->windowHandle()->setTransientParent(modal->window()->windowHandle());
     helpWindow->show();
     helpWindow->raise();

@@ -329,6 +329,7 @@ private slots:
     void helpOpensTheFirstFileFound();
     void helpShowsTheFixtureManagerBesideTheDialog_data();
     void helpShowsTheFixtureManagerBesideTheDialog();
+    void helpOpensWhollyOnScreenAndEscapeClosesIt();
     void searchFindsAFixture();
     void operationsActOnTheListedFixture_data();
     void operationsActOnTheListedFixture();
@@ -1438,6 +1439,46 @@ void FixtureManagerDialogTest::helpShowsTheFixtureManagerBesideTheDialog()
     QCOMPARE(pages, (QStringList { shown + QStringLiteral(" | ") + navigation, "Overview", "Fixtures" }));
 }
 
+void FixtureManagerDialogTest::helpOpensWhollyOnScreenAndEscapeClosesIt()
+{
+    writeHelpFile(QStringLiteral("EN"), { { "1-overview.html", "Overview", "FIXTURE MANAGER" } });
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(3));
+    QRect screen;
+    QRect helpFrame;
+    bool helpClosed = false;
+    bool dialogOpen = false;
+    QTimer::singleShot(0, &d.dialog, [&] {
+        const auto quit = qScopeGuard([&] { d.dialog.reject(); });
+        QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
+        // The dialog reaches beyond the bottom right of the screen: help centred over it would too.
+        screen = d.dialog.screen()->availableGeometry();
+        d.dialog.move(screen.center());
+        QTest::keyClick(&d.dialog, Qt::Key_F1);
+        const QPointer<QWidget> help = quintel::help::window();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        helpFrame = help->frameGeometry();
+        help->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), help.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!help || !help->isVisible());
+        helpClosed = true;
+        dialogOpen = d.dialog.isVisible();
+    });
+    d.dialog.exec();
+    QVERIFY2(screen.contains(helpFrame),
+             qPrintable(QStringLiteral("help at %1,%2 %3x%4 on %5x%6")
+                            .arg(helpFrame.x())
+                            .arg(helpFrame.y())
+                            .arg(helpFrame.width())
+                            .arg(helpFrame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
+    QVERIFY(helpClosed);
+    QVERIFY(dialogOpen);
+}
+
 void FixtureManagerDialogTest::searchFindsAFixture()
 {
     Dialog d;
@@ -1583,8 +1624,9 @@ void FixtureManagerDialogTest::remembersSizeAndPlace()
     {
         Dialog d;
         d.show();
-        d.dialog.setGeometry(QRect(QPoint(40, 50), QSize(900, 640)));
-        QTRY_COMPARE(d.dialog.geometry().size(), QSize(900, 640));
+        // Wholly on the screen, which offscreen is smaller than the dialog's first size.
+        d.dialog.setGeometry(QRect(QPoint(40, 50), QSize(700, 500)));
+        QTRY_COMPARE(d.dialog.geometry().size(), QSize(700, 500));
         closedAt = d.dialog.geometry();
         d.dialog.reject();
     }

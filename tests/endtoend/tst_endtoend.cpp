@@ -6,6 +6,7 @@
 #include "DemoFolder.h"
 #include "FixtureCommands.h"
 #include "HostWindow.h"
+#include "MdbDemo.h"
 #include "PasswordAnswers.h"
 #include "Quinteluser.h"
 #include "Uad.h"
@@ -18,6 +19,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -32,6 +36,8 @@ private slots:
     void hostShowsTheFilledDialog_data();
     void hostShowsTheFilledDialog();
     void toolbarLogInUnlocksTheCommand();
+    void runOpensTheDialogWhollyOnScreen_data();
+    void runOpensTheDialogWhollyOnScreen();
     void picturesShowASelectedFixtureAndTheGroups();
     void loginFaultsEndTheRun_data();
     void loginFaultsEndTheRun();
@@ -179,6 +185,94 @@ void EndToEndTest::toolbarLogInUnlocksTheCommand()
     toolbarAction(QStringLiteral("Run"))->trigger();
     QCOMPARE(handler.seen().mid(4), QStringList { refusal });
     quintel::commands::unregisterFixtureCommands();
+}
+
+void EndToEndTest::runOpensTheDialogWhollyOnScreen_data()
+{
+    // The host window's top left, the place the last run stored (none in a fresh folder), and
+    // whether the dialog opens there.
+    QTest::addColumn<QPoint>("hostAt");
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<bool>("restored");
+    // Offscreen, the one screen is smaller than the dialog.
+    QCOMPARE(QGuiApplication::screens().size(), 1);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.width() < 1073 && screen.height() < 718);
+    const QPoint topLeft = screen.topLeft();
+    const QPoint bottomRight = screen.bottomRight() - QPoint(640, 360);
+    QTest::newRow("fresh folder, host window at the top left") << topLeft << QRect() << false;
+    QTest::newRow("fresh folder, host window at the bottom right") << bottomRight << QRect() << false;
+    QTest::newRow("stored above and left of the screen") << topLeft << QRect(-216, -159, 640, 480) << false;
+    QTest::newRow("stored beyond the right edge")
+        << bottomRight << QRect(screen.right() - 200, screen.top() + 40, 640, 480) << false;
+    QTest::newRow("stored larger than the screen")
+        << topLeft << QRect(screen.topLeft() + QPoint(10, 30), screen.size() + QSize(100, 100)) << false;
+    QTest::newRow("stored wholly on the screen")
+        << bottomRight << QRect(screen.topLeft() + QPoint(30, 40), QSize(640, 480)) << true;
+}
+
+void EndToEndTest::runOpensTheDialogWhollyOnScreen()
+{
+    QFETCH(QPoint, hostAt);
+    QFETCH(QRect, stored);
+    QFETCH(bool, restored);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    quintel::user::setUserFolder(folder.path());
+    quintel::user::setLanguage(QStringLiteral("EN"));
+    const QString database = folder.filePath(QStringLiteral("machine.mdb.xml"));
+    mdbdemo::Options demo;
+    demo.fixtures = 5;
+    demo.groups = 2;
+    mdbdemo::writeDemo(database, demo);
+    CCncDB::setDatabasePath(database);
+    QString error;
+    QVERIFY2(quintel::uad::writeUser({ QStringLiteral("inspector"), QStringLiteral("s3cret"), false, 1, 1 }, &error),
+             qPrintable(error));
+    if (!stored.isNull()) {
+        QWidget closedAt;
+        closedAt.setGeometry(stored);
+        QSettings(folder.filePath(QStringLiteral("FixtureManager.ini")), QSettings::IniFormat)
+            .setValue(QStringLiteral("FixtureManagerDialog/geometry"), closedAt.saveGeometry());
+    }
+    quintel::commands::registerFixtureCommands();
+    const auto unregister = qScopeGuard([] { quintel::commands::unregisterFixtureCommands(); });
+    CommandModule module { QStringLiteral(FM_MODULE_PATH) };
+    QVERIFY2(module.load(&error), qPrintable(error));
+
+    HostWindow host(module);
+    host.move(hostAt);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY2(host.logIn(QStringLiteral("inspector"), QStringLiteral("s3cret"), &error), qPrintable(error));
+    const auto logOut = qScopeGuard([] { quintel::uad::logout(); });
+    QRect frame;
+    QRect inside;
+    WindowHandler handler([&](QWidget* window) {
+        frame = window->frameGeometry();
+        inside = window->geometry();
+        window->close();
+    });
+    host.runCommand();
+    QCOMPARE(handler.seen(), QStringList { "Fixture manager" });
+
+    const QRect screen = host.screen()->availableGeometry();
+    QVERIFY2(screen.contains(frame),
+             qPrintable(QStringLiteral("opened at %1,%2 %3x%4")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())));
+    if (restored) {
+        QCOMPARE(inside, stored);
+        return;
+    }
+    // As near the host window's centre as the screen allows.
+    QRect centred(QPoint(), frame.size());
+    centred.moveCenter(host.frameGeometry().center());
+    centred.moveLeft(qBound(screen.left(), centred.left(), screen.right() + 1 - centred.width()));
+    centred.moveTop(qBound(screen.top(), centred.top(), screen.bottom() + 1 - centred.height()));
+    QCOMPARE(frame, centred);
 }
 
 void EndToEndTest::picturesShowASelectedFixtureAndTheGroups()
