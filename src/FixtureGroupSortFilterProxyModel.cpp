@@ -13,6 +13,23 @@ void FixtureGroupSortFilterProxyModel::setSearchText(QString text)
     emit filteringDone();
 }
 
+void FixtureGroupSortFilterProxyModel::holdRows(bool hold)
+{
+    if (hold == rowsHeld_)
+        return;
+    rowsHeld_ = hold;
+    if (hold) {
+        heldSortColumn_ = sortColumn();
+        heldSortOrder_ = sortOrder();
+        invalidateFilter();
+        return;
+    }
+    invalidateFilter();
+    // A tree emptied meanwhile has taken the sort column along.
+    sort(-1);
+    sort(heldSortColumn_, heldSortOrder_);
+}
+
 void FixtureGroupSortFilterProxyModel::showRegardless(const QModelIndex& sourceIndex)
 {
     shownRegardless_.append(sourceIndex.sibling(sourceIndex.row(), 0));
@@ -48,6 +65,8 @@ QModelIndex FixtureGroupSortFilterProxyModel::moveItem(const QModelIndex& index,
 
 bool FixtureGroupSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
+    if (rowsHeld_)
+        return false;
     if (QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return true;
     for (const QPersistentModelIndex& shown : shownRegardless_) {

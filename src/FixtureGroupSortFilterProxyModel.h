@@ -19,6 +19,9 @@ public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
     void setSearchText(QString text);
+    // Held, the proxy shows no rows: a tree still being built is neither whole nor sorted. Let
+    // go, it sorts and filters the tree at once.
+    void holdRows(bool hold);
     // Shows the row of the group model whatever the search text, until the
     // text changes, so that an item just added stays in sight. The caller
     // invalidates the proxy.
@@ -39,4 +42,8 @@ protected:
 
 private:
     QVector<QPersistentModelIndex> shownRegardless_;
+    bool rowsHeld_ = false;
+    // The order the rows take when they are let go.
+    int heldSortColumn_ = -1;
+    Qt::SortOrder heldSortOrder_ = Qt::AscendingOrder;
 };

@@ -2,11 +2,30 @@
 
 #include "FixtureSortFilterProxyModel.h"
 #include "FixtureViewModel.h"
+#include "ViewNotice.h"
 
 FixtureListView::FixtureListView(QWidget* parent)
     : QListView(parent)
+    , noMatch_(new ViewNotice(QStringLiteral("labelNoMatch"), this))
 {
     setUniformItemSizes(true);
+}
+
+void FixtureListView::setModel(QAbstractItemModel* model)
+{
+    for (const QMetaObject::Connection& connection : qAsConst(modelConnections_))
+        disconnect(connection);
+    modelConnections_.clear();
+    QListView::setModel(model);
+    // The list may empty or fill while a search stands, as fixtures are read, defined or deleted.
+    if (model) {
+        const auto follow = [this] { showWhetherAnythingMatches(); };
+        modelConnections_ << connect(model, &QAbstractItemModel::rowsInserted, this, follow)
+                          << connect(model, &QAbstractItemModel::rowsRemoved, this, follow)
+                          << connect(model, &QAbstractItemModel::modelReset, this, follow)
+                          << connect(model, &QAbstractItemModel::layoutChanged, this, follow);
+    }
+    showWhetherAnythingMatches();
 }
 
 void FixtureListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QVector<int>& roles)
@@ -40,4 +59,13 @@ void FixtureListView::search(const QString& text)
     if (shown != currentIndex())
         selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
     scrollTo(shown);
+    showWhetherAnythingMatches();
+}
+
+void FixtureListView::showWhetherAnythingMatches()
+{
+    const auto* proxy = qobject_cast<const FixtureSortFilterProxyModel*>(model());
+    const QString text = proxy ? proxy->searchText() : QString();
+    noMatch_->setText(tr("No fixture matches \"%1\"..txt").arg(text));
+    noMatch_->setVisible(!text.isEmpty() && proxy->rowCount() == 0);
 }

@@ -56,14 +56,14 @@ void GroupTreeExpansion::expandGroupsFrom(int row, int refresh)
             tree->setExpanded(group, searching || !collapsedGroups.contains(group.sibling(row, 1).data().toString()));
         }
     }
+    // The rows in sight show whole from the first slice on, not only once the whole tree is open.
+    tree->resizeColumnToContents(0);
     if (row < groupProxy->rowCount() || clock.nsecsElapsed() >= treeSliceNanoseconds) {
         QTimer::singleShot(0, this, [this, row, refresh] {
             if (refresh == treeRefresh)
                 expandGroupsFrom(row, refresh);
         });
-        return;
     }
-    tree->resizeColumnToContents(0);
 }
 
 void GroupTreeExpansion::refreshGroups(const QList<QPersistentModelIndex>& groups)

@@ -22,7 +22,7 @@ public:
     // The search field tells whether the tree shows the matches of a search.
     GroupTreeExpansion(QTreeView* tree, FixtureGroupSortFilterProxyModel* groupProxy, const QLineEdit* search);
 
-    // Opens the groups of the whole tree anew and fits its column to the rows at the end; a
+    // Opens the groups of the whole tree anew and fits its column to the rows as they open; a
     // newer refresh takes over from one under way.
     void refresh();
     // After the members of the groups changed: opens them unless the user closed them, and

@@ -13,6 +13,7 @@
 #include "ResourceIcon.h"
 #include "Uad.h"
 #include "UserFacingError.h"
+#include "ViewNotice.h"
 
 #include <QHeaderView>
 #include <QInputDialog>
@@ -20,7 +21,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
@@ -49,14 +49,6 @@ GroupsPage::GroupsPage(Ui::FixtureManagerDialog& ui, FixtureViewModel* fixtureMo
     gateWidgets();
     setUpViews();
     connectSignals();
-
-    // The fixtures tab is usable at once; the group tree follows in the
-    // background and its tab says so until it is there.
-    groupsLoading = new QLabel(tr("Loading the fixture groups....txt"), ui.treeViewGroups->viewport());
-    groupsLoading->setObjectName(QStringLiteral("labelGroupsLoading"));
-    groupsLoading->setAlignment(Qt::AlignCenter);
-    auto* loadingLayout = new QVBoxLayout(ui.treeViewGroups->viewport());
-    loadingLayout->addWidget(groupsLoading);
     loadGroupsSoon();
     refreshGroupTree();
 }
@@ -124,7 +116,12 @@ void GroupsPage::setUpViews()
     groupProxy->setDynamicSortFilter(false);
     groupProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     groupProxy->sort(0, Qt::AscendingOrder);
-    ui.listViewGroups->setModel(groupProxy);
+    // The groups offered for adding to a group are all of them, whatever the tree's search:
+    // the group to add is rarely one the tree is narrowed to.
+    groupListProxy = new FixtureGroupSortFilterProxyModel(this);
+    groupListProxy->setSourceModel(groupModel);
+    groupListProxy->sort(0, Qt::AscendingOrder);
+    ui.listViewGroups->setModel(groupListProxy);
     ui.listViewGroups->setContextMenuPolicy(Qt::CustomContextMenu);
     QTreeView* tree = ui.treeViewGroups;
     tree->setModel(groupProxy);
@@ -145,6 +142,11 @@ void GroupsPage::setUpViews()
     connect(groupProxy, &QAbstractItemModel::modelReset, this, showNamesAlone);
     showNamesAlone();
     expansion = new GroupTreeExpansion(tree, groupProxy, ui.lineEditSearch);
+    // The fixtures tab is usable at once; the group tree follows in the background and its tab
+    // says so until it is there.
+    groupsLoading = new ViewNotice(QStringLiteral("labelGroupsLoading"), tree);
+    groupsLoading->setText(tr("Loading the fixture groups....txt"));
+    groupsNoMatch = new ViewNotice(QStringLiteral("labelGroupsNoMatch"), tree);
     // The same right as the add-to-group button, and the whole tree.
     new GroupTreeDropArea(
         tree, groupProxy, groupModel,
@@ -173,15 +175,17 @@ void GroupsPage::connectSignals()
         refreshGroupTree();
     });
     connect(groupModel, &FixtureGroupModel::loaded, this, [this] {
-        groupsLoading->hide();
-        // Groups put in one by one are not sorted in by the proxy.
-        groupProxy->sort(0, Qt::AscendingOrder);
+        showLoading(false);
         refreshGroupTree();
     });
     connect(groupModel, &FixtureGroupModel::loadFailed, this, [this](const std::exception& e) {
         support.showError(e, tr("The fixture groups could not be loaded..txt"));
     });
     connect(groupProxy, &FixtureGroupSortFilterProxyModel::filteringDone, this, &GroupsPage::refreshGroupTree);
+    connect(groupProxy, &QAbstractItemModel::rowsInserted, this, &GroupsPage::showWhetherAnythingMatches);
+    connect(groupProxy, &QAbstractItemModel::rowsRemoved, this, &GroupsPage::showWhetherAnythingMatches);
+    connect(groupProxy, &QAbstractItemModel::modelReset, this, &GroupsPage::showWhetherAnythingMatches);
+    connect(groupProxy, &QAbstractItemModel::layoutChanged, this, &GroupsPage::showWhetherAnythingMatches);
     connect(ui.treeViewGroups->header(), &QHeaderView::sortIndicatorChanged, this, &GroupsPage::updateButtons);
     connect(fixtureModel, &QAbstractItemModel::dataChanged, groupModel, &FixtureGroupModel::updateFixtureItem);
     connect(fixtureModel, &FixtureViewModel::fixturesLoaded, this, &GroupsPage::loadDueGroups);
@@ -329,7 +333,7 @@ void GroupsPage::enter()
 // cores they are fetched on; it waits for them unless the user wants it now.
 void GroupsPage::loadGroupsSoon()
 {
-    groupsLoading->show();
+    showLoading(true);
     groupsDue = true;
     if (ui.tabWidget->currentWidget() == ui.tabFixtureGroups || !fixtureModel->isLoading())
         loadDueGroups();
@@ -339,6 +343,21 @@ void GroupsPage::loadDueGroups()
 {
     if (std::exchange(groupsDue, false))
         groupModel->load();
+}
+
+void GroupsPage::showLoading(bool loading)
+{
+    groupsLoading->setVisible(loading);
+    groupProxy->holdRows(loading);
+    groupListProxy->holdRows(loading);
+    showWhetherAnythingMatches();
+}
+
+void GroupsPage::showWhetherAnythingMatches()
+{
+    const QString text = ui.lineEditSearch->text();
+    groupsNoMatch->setText(tr("No group or member matches \"%1\"..txt").arg(text));
+    groupsNoMatch->setVisible(!text.isEmpty() && groupsLoading->isHidden() && groupProxy->rowCount() == 0);
 }
 
 bool GroupsPage::groupsReady() const
@@ -598,7 +617,7 @@ QModelIndexList GroupsPage::groupCandidates() const
         for (const QModelIndex& index : qAsConst(listed))
             candidates << fixtureProxy->mapToSource(index);
     } else if (ui.tabWidgetFixturesGroups->currentWidget() == ui.tabGroups) {
-        const QModelIndex group = groupProxy->mapToSource(ui.listViewGroups->currentIndex());
+        const QModelIndex group = groupListProxy->mapToSource(ui.listViewGroups->currentIndex());
         if (group.isValid())
             candidates << group;
     }

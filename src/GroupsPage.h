@@ -71,6 +71,10 @@ private:
     void setUpViews();
     void connectSignals();
     void loadDueGroups();
+    // While the tree is read, its place says so and shows nothing else.
+    void showLoading(bool loading);
+    // A search that leaves the tree empty says so.
+    void showWhetherAnythingMatches();
     // The fixtures or the group that the add-to-group button would add: the
     // selection of the list the inner tab shows, as indexes of its own model.
     QModelIndexList groupCandidates() const;
@@ -91,11 +95,14 @@ private:
     PageSupport& support;
     QWidget* const dialog;
     FixtureGroupSortFilterProxyModel* groupProxy = nullptr;
+    // The groups of the tab's group list, which the tree's search leaves alone.
+    FixtureGroupSortFilterProxyModel* groupListProxy = nullptr;
     // The search of the tab's fixture list; it hides the empty row.
     FixtureSortFilterProxyModel* fixtureProxy = nullptr;
     GroupTreeExpansion* expansion = nullptr;
-    // Shown over the group tree until it has been read.
+    // Shown in place of the group tree until it has been read.
     QLabel* groupsLoading = nullptr;
+    QLabel* groupsNoMatch = nullptr;
     // The group tree is to be read, once the fixtures are in or its tab is shown.
     bool groupsDue = false;
     // The uuids of the fixtures whose rows the list is removing.

@@ -124,6 +124,13 @@
     </message>
 </context>
 <context>
+    <name>FixtureListView</name>
+    <message>
+        <source>No fixture matches &quot;%1&quot;..txt</source>
+        <translation>Keine Vorrichtung passt zu &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>
@@ -456,6 +463,10 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>Move into group &quot;%1&quot;.txt</source>
         <translation>In die Gruppe &quot;%1&quot; verschieben</translation>
+    </message>
+    <message>
+        <source>No group or member matches &quot;%1&quot;..txt</source>
+        <translation>Keine Gruppe und kein Element passt zu &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>

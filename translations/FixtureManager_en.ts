@@ -124,6 +124,13 @@
     </message>
 </context>
 <context>
+    <name>FixtureListView</name>
+    <message>
+        <source>No fixture matches &quot;%1&quot;..txt</source>
+        <translation>No fixture matches &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
     <name>FixtureListViewDelegateWidget</name>
     <message>
         <source>Name:.txt</source>
@@ -456,6 +463,10 @@ Click this button to select an image.</translation>
     <message>
         <source>Move into group &quot;%1&quot;.txt</source>
         <translation>Move into group &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>No group or member matches &quot;%1&quot;..txt</source>
+        <translation>No group or member matches &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>

@@ -686,8 +686,9 @@ void FixtureManagerDialogTest::groupButtonRules()
         } else {
             inner->setCurrentWidget(d.get<QWidget>("tabGroups"));
             auto* list = d.get<QListView>("listViewGroups");
+            const QAbstractItemModel* listed = list->model();
             list->setCurrentIndex(
-                groups->match(groups->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0));
+                listed->match(listed->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly).value(0));
         }
     }
     QModelIndex item;
@@ -715,9 +716,9 @@ void FixtureManagerDialogTest::groupTreeArrivesInTheBackground()
     QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
     QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
 
-    // Reloading keeps the old tree until the new one is read.
+    // Reloading shows that the tree is being read, and nothing else, until it is there.
     d.dialog.reloadAll();
-    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
     QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
     QCOMPARE(d.get<QTreeView>("treeViewGroups")->model()->index(0, 0).data().toString(), QStringLiteral("First"));
 }
@@ -740,14 +741,14 @@ void FixtureManagerDialogTest::groupTreeWaitsForTheFixturesUnlessItsTabIsShown()
 
     // A reload on the groups tab does not wait either; on the fixtures tab it does.
     d.dialog.reloadAll();
-    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
     QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
     d.get<QTabWidget>("tabWidget")->setCurrentIndex(0);
     d.dialog.reloadAll();
     QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(d.groupTreeState(), QStringLiteral("2 loading -"));
+    QCOMPARE(d.groupTreeState(), QStringLiteral("0 loading -"));
     gate.open();
     QTRY_COMPARE(d.groupTreeState(), QStringLiteral("2 loaded AddGroup"));
 }

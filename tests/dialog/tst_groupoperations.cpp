@@ -42,6 +42,24 @@ namespace {
 
 constexpr int largeTreeTimeoutMs = 30000;
 
+// Looks at a widget each time it is about to be painted: what the user is about to see.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(std::function<void()> look)
+        : look_(std::move(look))
+    {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            look_();
+        return false;
+    }
+
+private:
+    std::function<void()> look_;
+};
+
 // Sets the filter dialog to a kind ("identno", "name" or "xquery") and value
 // and accepts it.
 void defineFilter(QWidget* window, const QString& kind, const QString& value)
@@ -84,6 +102,9 @@ private slots:
     void operationsActOnTheSelectedMember();
     void searchKeepsTheTreeExpanded();
     void largeTreeOpensAsTheUserLeftIt();
+    void treeShowsOnlyWhenWholeWithItsNamesWhole();
+    void searchesSayWhenNothingMatches_data();
+    void searchesSayWhenNothingMatches();
     void filterDialogOffersEachFixtureOnce();
     void addsAndEditsFilters_data();
     void addsAndEditsFilters();
@@ -716,7 +737,8 @@ void GroupOperationsTest::searchKeepsTheTreeExpanded()
 
     QTest::keyClicks(search, QStringLiteral("cLAMP 2"));
     QCOMPARE(shownGroups(), QStringList { QStringLiteral("Beta: #Clamp 2") });
-    QCOMPARE(groupList->model()->rowCount(), 1);
+    // The groups to add stay all there: the tree's search is not theirs.
+    QCOMPARE(groupList->model()->rowCount(), 4);
     QVERIFY(allExpanded());
     QVERIFY(tree()->isHeaderHidden());
     QVERIFY(tree()->isColumnHidden(1) && tree()->isColumnHidden(2));
@@ -748,6 +770,115 @@ void GroupOperationsTest::largeTreeOpensAsTheUserLeftIt()
     search->setText(QStringLiteral("ID-"));
     search->clear();
     QTRY_COMPARE_WITH_TIMEOUT(collapsedGroups(), (QStringList { "Zeta 001", "Zeta 150" }), largeTreeTimeoutMs);
+}
+
+void GroupOperationsTest::treeShowsOnlyWhenWholeWithItsNamesWhole()
+{
+    // Stored against their order by name, with names longer than a column's first width, and
+    // enough that the tree comes in over several passes of the event loop.
+    for (int group = 300; group >= 1; --group) {
+        const QString name = QStringLiteral("Calibration due in hall %1").arg(group, 3, 10, QLatin1Char('0'));
+        db_->add(db_->group(name.toStdString()), "identno", "ID-1");
+    }
+    db_->commit();
+    dialog_ = std::make_unique<FixtureManagerDialog>(std::make_shared<FixtureManager>(), nullptr);
+    tester_ = std::make_unique<QAbstractItemModelTester>(tree()->model(),
+                                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    auto* loading = widget<QLabel>("labelGroupsLoading");
+    const int groups = static_cast<int>(xmldb::getGroups(CCncDB::create(), "", "fixture").size());
+
+    // What each picture of the tree showed that it should not have.
+    QStringList amiss;
+    const auto note = [&amiss](const QString& fault) {
+        if (!amiss.contains(fault))
+            amiss << fault;
+    };
+    PaintWatch paints([&] {
+        const QAbstractItemModel* shown = tree()->model();
+        if (shown->rowCount() == 0)
+            return;
+        if (!loading->isHidden())
+            note(QStringLiteral("rows under the placeholder"));
+        if (shown->rowCount() != groups)
+            note(QStringLiteral("part of the tree"));
+        QString previous;
+        int needed = 0;
+        const int indentation = tree()->indentation();
+        for (QModelIndex row = tree()->indexAt(QPoint(1, 1)); row.isValid(); row = tree()->indexBelow(row)) {
+            if (tree()->visualRect(row).top() >= tree()->viewport()->height())
+                break;
+            const bool group = !row.parent().isValid();
+            if (group && row.data().toString() < previous)
+                note(QStringLiteral("groups out of order"));
+            if (group)
+                previous = row.data().toString();
+            needed = std::max(needed, tree()->sizeHintForIndex(row).width() + (group ? 1 : 2) * indentation);
+        }
+        if (tree()->columnWidth(0) < needed)
+            note(QStringLiteral("names cut"));
+    });
+    tree()->viewport()->installEventFilter(&paints);
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(loading->isHidden(), largeTreeTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(collapsedGroups(), QStringList(), largeTreeTimeoutMs);
+    tree()->viewport()->repaint();
+    tree()->viewport()->removeEventFilter(&paints);
+    QCOMPARE(tree()->model()->rowCount(), groups);
+    QCOMPARE(amiss, QStringList());
+}
+
+void GroupOperationsTest::searchesSayWhenNothingMatches_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("text");
+    // What the tab's views say in place of rows.
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<int>("shownGroups");
+    QTest::addColumn<int>("listedFixtures");
+    QTest::newRow("groups, a match") << "lineEditSearch"
+                                     << "alp" << QStringList() << 1 << 4;
+    QTest::newRow("groups, no match") << "lineEditSearch"
+                                      << "Omega" << QStringList { "No group or member matches \"Omega\"." } << 0 << 4;
+    QTest::newRow("fixtures, a match") << "lineEditFixtureSearch2"
+                                       << "clamp" << QStringList() << 4 << 2;
+    QTest::newRow("fixtures, no match") << "lineEditFixtureSearch2"
+                                        << "Omega" << QStringList { "No fixture matches \"Omega\"." } << 4 << 0;
+}
+
+// The groups list, which has no search of its own, keeps all groups whatever the tree's search.
+void GroupOperationsTest::searchesSayWhenNothingMatches()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, text);
+    QFETCH(QStringList, notices);
+    QFETCH(int, shownGroups);
+    QFETCH(int, listedFixtures);
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    const auto said = [this] {
+        QStringList texts;
+        for (const char* view : { "treeViewGroups", "listViewAvailableFixtures2", "listViewGroups" }) {
+            for (const QLabel* label : widget<QAbstractItemView>(view)->viewport()->findChildren<QLabel*>()) {
+                if (!label->isHidden())
+                    texts << label->text();
+            }
+        }
+        return texts;
+    };
+    auto* field = widget<QLineEdit>(qPrintable(search));
+    QTest::keyClicks(field, text);
+    QCOMPARE(said(), notices);
+    QCOMPARE(tree()->model()->rowCount(), shownGroups);
+    QCOMPARE(widget<QListView>("listViewAvailableFixtures2")->model()->rowCount(), listedFixtures);
+    QCOMPARE(widget<QListView>("listViewGroups")->model()->rowCount(), 4);
+
+    field->clear();
+    QCOMPARE(said(), QStringList());
+    QCOMPARE(tree()->model()->rowCount(), 4);
 }
 
 void GroupOperationsTest::filterDialogOffersEachFixtureOnce()
