@@ -460,7 +460,9 @@ void FixtureManagerDialog::restoreStoredGeometry()
     const QString file = settingsFile();
     const QByteArray stored =
         file.isEmpty() ? QByteArray() : QSettings(file, QSettings::IniFormat).value(geometryKey).toByteArray();
-    const QRect placed = geometry();
+    // Where the launch has put the frame, and the size inside it.
+    const QPoint placedAt = pos();
+    const QSize placedSize = size();
     const Qt::WindowStates state = windowState();
     if (stored.isEmpty() || !restoreGeometry(stored))
         return;
@@ -475,7 +477,8 @@ void FixtureManagerDialog::restoreStoredGeometry()
     if (QRegion(frame).subtracted(screens).isEmpty())
         return;
     setWindowState(state);
-    setGeometry(placed);
+    resize(placedSize);
+    move(placedAt);
 }
 
 QString FixtureManagerDialog::settingsFile() const
