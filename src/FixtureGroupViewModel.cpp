@@ -168,6 +168,27 @@ void FixtureGroupModel::insertGroup(const QString& name)
     }
 }
 
+void FixtureGroupModel::renameGroup(const QModelIndex& group, const QString& name)
+{
+    if (!group.isValid() || group.parent().isValid())
+        return;
+    const QString groupId = groupIdOf(group);
+    std::shared_ptr<CXmlDB> db;
+    try {
+        const QPersistentModelIndex row = group.siblingAtColumn(0);
+        db = CCncDB::create();
+        xmldb::renameGroup(db, storedElement(db, groupId), toLocal8Bit(name));
+        commit(db);
+        setData(row, name, Qt::EditRole);
+        reloadGroupsListing(groupId);
+    } catch (const std::exception& e) {
+        FM_TRACE(2, "An exception occured while renaming group with uuid \"%s\" to \"%s\" : %s",
+                 groupId.toUtf8().constData(), name.toUtf8().constData(), e.what());
+        rollBack(db);
+        rethrowFailedChange();
+    }
+}
+
 void FixtureGroupModel::removeItem(const QModelIndex& index)
 {
     if (!index.isValid())

@@ -41,6 +41,8 @@ public:
 
     // Creates the group and appends its row once the file holds it.
     void insertGroup(const QString& name);
+    // Gives the group of a top-level row a new name, in its row and wherever it is a member.
+    void renameGroup(const QModelIndex& group, const QString& name);
     // Deletes a group with its content, or removes a member from its group.
     void removeItem(const QModelIndex& index);
     // Appends the member to the group and returns its stored position; the

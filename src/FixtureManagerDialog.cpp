@@ -367,15 +367,16 @@ void FixtureManagerDialog::editFilter(bool edit)
     groupsPage->editFilter(edit);
 }
 
-void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const QString& id)
+void FixtureManagerDialog::showItemStructureMenu(const QPoint& position, const QString& id,
+                                                 const QList<QAction*>& actions)
 {
-    execStructureMenu(position, [this, id] { inspect(id); });
+    execStructureMenu(position, actions, [this, id] { inspect(id); });
 }
 
 void FixtureManagerDialog::showFilterStructureMenu(const QPoint& position,
                                                    const std::pair<std::string, std::string>& filter)
 {
-    execStructureMenu(position, [this, filter] { inspect(filter.first, filter.second); });
+    execStructureMenu(position, {}, [this, filter] { inspect(filter.first, filter.second); });
 }
 
 void FixtureManagerDialog::showInspection(const QString& id)
@@ -383,9 +384,14 @@ void FixtureManagerDialog::showInspection(const QString& id)
     inspect(id);
 }
 
-void FixtureManagerDialog::execStructureMenu(const QPoint& position, const std::function<void()>& inspect)
+void FixtureManagerDialog::execStructureMenu(const QPoint& position, const QList<QAction*>& actions,
+                                             const std::function<void()>& inspect)
 {
     QMenu menu(this);
+    if (!actions.isEmpty()) {
+        menu.addActions(actions);
+        menu.addSeparator();
+    }
     QAction* showStructure =
         menu.addAction(resourceIcon(QStringLiteral(":/symbols/inspect")), tr("Show item structure.txt"));
     showStructure->setShortcut(QKeySequence());

@@ -58,7 +58,7 @@ public:
     void deleteSelectedFixture();
     void changeFixtureImage();
     void inspectSelectedFixture();
-    void showItemStructureMenu(const QPoint& position, const QString& id) override;
+    void showItemStructureMenu(const QPoint& position, const QString& id, const QList<QAction*>& actions) override;
 
     void addGroup();
     void deleteSelectedGroup();
@@ -87,7 +87,8 @@ private:
     // The order of the keyboard focus across the tabs, the search key and the help button.
     void setUpKeyboard();
     void connectSignals();
-    void execStructureMenu(const QPoint& position, const std::function<void()>& inspect);
+    void execStructureMenu(const QPoint& position, const QList<QAction*>& actions,
+                           const std::function<void()>& inspect);
     // Shows the structure of an element id, or of the elements a filter (key,
     // value) selects.
     template<typename... Source>

@@ -198,7 +198,7 @@ void FixturesPage::connectSignals()
         const QModelIndex index = ui.listViewAvailableFixtures->indexAt(position);
         if (index.isValid())
             support.showItemStructureMenu(ui.listViewAvailableFixtures->viewport()->mapToGlobal(position),
-                                          fixtureModel->fixture(fixtureProxy->mapToSource(index)).uuid);
+                                          fixtureModel->fixture(fixtureProxy->mapToSource(index)).uuid, {});
     });
     connect(ui.lineEditFixtureSearch, &QLineEdit::textChanged, ui.listViewAvailableFixtures, &FixtureListView::search);
 }

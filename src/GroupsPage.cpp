@@ -10,17 +10,19 @@
 #include "GroupTreeDropArea.h"
 #include "GroupTreeExpansion.h"
 #include "PageSupport.h"
+#include "QuintelQt.h"
 #include "ResourceIcon.h"
 #include "Uad.h"
 #include "UserFacingError.h"
 #include "ViewNotice.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QStyle>
 
 #include <algorithm>
 #include <initializer_list>
@@ -77,6 +79,17 @@ void GroupsPage::setUpKeyboard()
     connect(deleteFromTree, &QShortcut::activated, this, [this] {
         const bool member = ui.treeViewGroups->currentIndex().parent().isValid();
         (member ? ui.pushButtonRemoveFromGroup : ui.pushButtonDeleteGroup)->click();
+    });
+    renameGroupAction = new QAction(tr("Rename group....txt"), ui.treeViewGroups);
+    renameGroupAction->setShortcut(QKeySequence(Qt::Key_F2));
+    renameGroupAction->setShortcutContext(Qt::WidgetShortcut);
+    ui.treeViewGroups->addAction(renameGroupAction);
+    connect(renameGroupAction, &QAction::triggered, this, &GroupsPage::renameSelectedGroup);
+    // Double-clicking a group names it anew; its arrow and the keys still open and close it.
+    ui.treeViewGroups->setExpandsOnDoubleClick(false);
+    connect(ui.treeViewGroups, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.parent().isValid())
+            renameGroupAction->trigger();
     });
     QShortcut* insert = support.tabShortcut(QKeySequence(Qt::Key_Insert), ui.tabFixtureGroups, ui.pushButtonAddGroup);
     support.nameShortcuts(ui.pushButtonAddGroup, { insert->key() });
@@ -253,6 +266,8 @@ void GroupsPage::updateButtons()
 
     const QModelIndex current = groupsLoaded ? ui.treeViewGroups->currentIndex() : QModelIndex();
     const QModelIndex group = groupModel->topLevelIndex(current);
+    renameGroupAction->setEnabled(current.isValid() && !current.parent().isValid()
+                                  && UserControl::instance().isGranted(UserControl::EditGroup));
     if (current.isValid() && group.isValid()) {
         if (current.parent().isValid()) {
             for (QWidget* widget :
@@ -288,18 +303,22 @@ void GroupsPage::updateButtons()
 
     const QModelIndex target = groupProxy->mapToSource(group);
     const QModelIndexList candidates = groupsLoaded ? groupCandidates() : QModelIndexList();
-    support.setWidgetEnabled(
-        ui.pushButtonAddToGroup,
+    const bool addable =
         std::any_of(candidates.cbegin(), candidates.cend(), [this, &target](const QModelIndex& candidate) {
             return groupModel->canAddToGroup(candidate, target);
-        }));
+        });
+    support.setWidgetEnabled(ui.pushButtonAddToGroup, addable);
+    // A button held back by the selection says why.
+    QString why;
     for (const QModelIndex& candidate : candidates) {
-        const QString cycle = groupModel->cycleMessage(candidate, target);
-        if (!cycle.isEmpty()) {
-            ui.pushButtonAddToGroup->setToolTip(ui.pushButtonAddToGroup->toolTip() + QStringLiteral("\n\n") + cycle);
+        why = groupModel->cycleMessage(candidate, target);
+        if (!why.isEmpty())
             break;
-        }
     }
+    if (why.isEmpty() && !addable && target.isValid() && !candidates.isEmpty() && !candidates.contains(target))
+        why = FixtureGroupModel::tr("The group already contains this item..txt");
+    if (!why.isEmpty())
+        ui.pushButtonAddToGroup->setToolTip(ui.pushButtonAddToGroup->toolTip() + QStringLiteral("\n\n") + why);
 }
 
 void GroupsPage::refreshGroupTree()
@@ -365,21 +384,38 @@ bool GroupsPage::groupsReady() const
     return !groupsDue && groupModel->isLoaded();
 }
 
-void GroupsPage::addGroup()
+QString GroupsPage::askGroupName(const QString& title, const QString& name, const QModelIndex& renamed)
 {
     QInputDialog prompt(dialog, Qt::Window);
-    prompt.setWindowTitle(tr("Please enter a name for the new group.txt"));
+    prompt.setWindowTitle(title);
     prompt.setLabelText(tr("Group name:.txt"));
     prompt.setTextEchoMode(QLineEdit::Normal);
+    prompt.setTextValue(name);
     // The title says what to do and is longer than the field: the window is
-    // made wide enough for the title bar to show it whole, beside the bar's
-    // icon and buttons.
-    const int titleWidth = prompt.fontMetrics().horizontalAdvance(prompt.windowTitle())
-        + 4 * prompt.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    prompt.resize(prompt.sizeHint().expandedTo(QSize(titleWidth, 0)));
-    if (prompt.exec() != QDialog::Accepted)
-        return;
-    const QString name = prompt.textValue();
+    // made wide enough for the title bar to show it whole.
+    prompt.resize(prompt.sizeHint().expandedTo(QSize(quintel::qt::titleBarWidth(&prompt), 0)));
+    if (prompt.exec() != QDialog::Accepted || prompt.textValue().isEmpty() || prompt.textValue() == name)
+        return QString();
+    const QString chosen = prompt.textValue();
+    // Groups of one name are allowed, but seldom meant: the user is asked.
+    for (const QModelIndex& same :
+         groupModel->match(groupModel->index(0, 0), Qt::DisplayRole, chosen, -1, Qt::MatchExactly)) {
+        if (same == renamed)
+            continue;
+        const QString question = renamed.isValid()
+            ? tr("A group named \"%1\" already exists here. Rename this one anyway?.txt").arg(chosen)
+            : tr("A group named \"%1\" already exists here. Add another?.txt").arg(chosen);
+        if (QMessageBox::question(dialog, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+            return QString();
+        break;
+    }
+    return chosen;
+}
+
+void GroupsPage::addGroup()
+{
+    const QString name = askGroupName(tr("Please enter a name for the new group.txt"), QString(), QModelIndex());
     if (name.isEmpty())
         return;
     try {
@@ -391,6 +427,26 @@ void GroupsPage::addGroup()
     // The new group is the last row; sorted, it takes its place by name.
     groupProxy->invalidate();
     selectInTree({ groupModel->index(groupModel->rowCount() - 1, 0) });
+}
+
+void GroupsPage::renameSelectedGroup()
+{
+    const QPersistentModelIndex group = groupProxy->mapToSource(ui.treeViewGroups->currentIndex().siblingAtColumn(0));
+    if (!group.isValid() || group.parent().isValid())
+        return;
+    const QString name = askGroupName(tr("Rename group.txt"), group.data().toString(), group);
+    if (name.isEmpty())
+        return;
+    try {
+        groupModel->renameGroup(group, name);
+    } catch (const std::exception& e) {
+        support.showError(e, tr("The group could not be renamed..txt"));
+        return;
+    }
+    // Sorted by name, the group takes its new place.
+    groupProxy->invalidate();
+    if (group.isValid())
+        selectInTree({ group });
 }
 
 void GroupsPage::deleteSelectedGroup()
@@ -588,7 +644,7 @@ void GroupsPage::showStructureMenu(QAbstractItemView* view, const QPoint& positi
         return;
     const QPoint globalPosition = view->viewport()->mapToGlobal(position);
     if (view == ui.listViewAvailableFixtures2) {
-        support.showItemStructureMenu(globalPosition, fixtureModel->fixture(fixtureProxy->mapToSource(index)).uuid);
+        support.showItemStructureMenu(globalPosition, fixtureModel->fixture(fixtureProxy->mapToSource(index)).uuid, {});
         return;
     }
     // A filter is no element of its own: its structure is the elements it selects.
@@ -596,7 +652,9 @@ void GroupsPage::showStructureMenu(QAbstractItemView* view, const QPoint& positi
         support.showFilterStructureMenu(globalPosition, FixtureGroupModel::itemMember(index));
         return;
     }
-    support.showItemStructureMenu(globalPosition, index.sibling(index.row(), 1).data().toString());
+    const bool group = view == ui.treeViewGroups && !index.parent().isValid();
+    support.showItemStructureMenu(globalPosition, index.sibling(index.row(), 1).data().toString(),
+                                  group ? QList<QAction*> { renameGroupAction } : QList<QAction*>());
 }
 
 QModelIndexList GroupsPage::groupCandidates() const

@@ -20,6 +20,7 @@ class FixtureViewModel;
 class GroupTreeExpansion;
 class PageSupport;
 class QAbstractItemView;
+class QAction;
 class QLabel;
 class QPoint;
 class QWidget;
@@ -55,6 +56,8 @@ public:
     bool groupsReady() const;
 
     void addGroup();
+    // F2, a double click or the context menu: a new name for the tree's current group.
+    void renameSelectedGroup();
     void deleteSelectedGroup();
     void addSelectedItemToGroup();
     void removeSelectedItemFromGroup();
@@ -88,6 +91,9 @@ private:
     // row that takes the item's place becomes current.
     void removeKeepingPlace(const QModelIndex& item, const QString& failureText);
     void showStructureMenu(QAbstractItemView* view, const QPoint& position);
+    // Asks for a group's name, starting from `name`; empty when cancelled or unchanged. A name
+    // that another group than `renamed` has already is taken only when the user confirms it.
+    QString askGroupName(const QString& title, const QString& name, const QModelIndex& renamed);
 
     Ui::FixtureManagerDialog& ui;
     FixtureViewModel* const fixtureModel;
@@ -103,6 +109,7 @@ private:
     // Shown in place of the group tree until it has been read.
     QLabel* groupsLoading = nullptr;
     QLabel* groupsNoMatch = nullptr;
+    QAction* renameGroupAction = nullptr;
     // The group tree is to be read, once the fixtures are in or its tab is shown.
     bool groupsDue = false;
     // The uuids of the fixtures whose rows the list is removing.

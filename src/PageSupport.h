@@ -15,6 +15,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QAction;
 class QPoint;
 class QShortcut;
 class QWidget;
@@ -36,8 +37,8 @@ public:
     virtual void nameShortcuts(QWidget* widget, const QList<QKeySequence>& keys) = 0;
     virtual bool confirmDeletion(const QString& question) = 0;
     // The context menu of an element, or of a filter, whose structure is the elements it
-    // selects.
-    virtual void showItemStructureMenu(const QPoint& position, const QString& id) = 0;
+    // selects; the element's own actions come first.
+    virtual void showItemStructureMenu(const QPoint& position, const QString& id, const QList<QAction*>& actions) = 0;
     virtual void showFilterStructureMenu(const QPoint& position, const std::pair<std::string, std::string>& filter) = 0;
     virtual void showInspection(const QString& id) = 0;
 

@@ -468,6 +468,26 @@ Zum Auswählen hier klicken.</translation>
         <source>No group or member matches &quot;%1&quot;..txt</source>
         <translation>Keine Gruppe und kein Element passt zu &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Rename group....txt</source>
+        <translation>Gruppe umbenennen...</translation>
+    </message>
+    <message>
+        <source>A group named &quot;%1&quot; already exists here. Rename this one anyway?.txt</source>
+        <translation>Eine Gruppe namens &quot;%1&quot; gibt es hier schon. Diese trotzdem so nennen?</translation>
+    </message>
+    <message>
+        <source>A group named &quot;%1&quot; already exists here. Add another?.txt</source>
+        <translation>Eine Gruppe namens &quot;%1&quot; gibt es hier schon. Noch eine hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Rename group.txt</source>
+        <translation>Gruppe umbenennen</translation>
+    </message>
+    <message>
+        <source>The group could not be renamed..txt</source>
+        <translation>Die Gruppe konnte nicht umbenannt werden.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

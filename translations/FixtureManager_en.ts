@@ -468,6 +468,26 @@ Click this button to select an image.</translation>
         <source>No group or member matches &quot;%1&quot;..txt</source>
         <translation>No group or member matches &quot;%1&quot;.</translation>
     </message>
+    <message>
+        <source>Rename group....txt</source>
+        <translation>Rename group...</translation>
+    </message>
+    <message>
+        <source>A group named &quot;%1&quot; already exists here. Rename this one anyway?.txt</source>
+        <translation>A group named &quot;%1&quot; already exists here. Rename this one anyway?</translation>
+    </message>
+    <message>
+        <source>A group named &quot;%1&quot; already exists here. Add another?.txt</source>
+        <translation>A group named &quot;%1&quot; already exists here. Add another?</translation>
+    </message>
+    <message>
+        <source>Rename group.txt</source>
+        <translation>Rename group</translation>
+    </message>
+    <message>
+        <source>The group could not be renamed..txt</source>
+        <translation>The group could not be renamed.</translation>
+    </message>
 </context>
 <context>
     <name>FixtureModelAsyncWorker</name>

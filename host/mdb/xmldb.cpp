@@ -235,6 +235,26 @@ CCncDB_Elem::group::Ptr createGroup(const DbPtr& db, const std::string& name, co
     return std::static_pointer_cast<CCncDB_Elem::group>(fetch(s, rec->id));
 }
 
+void renameGroup(const DbPtr& db, const CXmlDB::Elem::Ptr& group, const std::string& name)
+{
+    const auto& s = sessionOf(db);
+    const std::string gid = idOf(group, "group");
+    checkText(name, "group name");
+    if (groupIn(*s->view(), gid).name == name)
+        return;
+    auto values = std::make_shared<Record>();
+    values->name = name;
+    s->write([&](const Snapshot& v) {
+        groupIn(v, gid);
+        Op op;
+        op.kind = Op::UpdateFields;
+        op.id = gid;
+        op.mask = FName;
+        op.rec = values;
+        return op;
+    });
+}
+
 void addToGroup(const DbPtr& db, const CXmlDB::Elem::Ptr& group, const std::string& key, const std::string& value)
 {
     const auto& s = sessionOf(db);

@@ -101,6 +101,10 @@ QUINTELMDB_EXPORT CCncDB_Elem::fixture::Ptr getCurrentFixture(const DbPtr& db);
 QUINTELMDB_EXPORT CCncDB_Elem::group::Ptr createGroup(const DbPtr& db, const std::string& name,
                                                       const std::string& groupType);
 
+// Gives the group a new name; other groups may have the same one. A name that is the group's
+// own already changes nothing.
+QUINTELMDB_EXPORT void renameGroup(const DbPtr& db, const CXmlDB::Elem::Ptr& group, const std::string& name);
+
 // Appends the member (key, value) last. key is "id" (value: uuid of an existing element) or a
 // filter key "identno", "name", "xquery". The group must be a group of this database.
 QUINTELMDB_EXPORT void addToGroup(const DbPtr& db, const CXmlDB::Elem::Ptr& group, const std::string& key,

@@ -93,6 +93,9 @@ private slots:
     void groupNeverJoinsAGroupItContains();
     void addsGroup_data();
     void addsGroup();
+    void renamesGroups_data();
+    void renamesGroups();
+    void addToGroupSaysWhyItCannot();
     void deletesGroupOnlyWhenConfirmed_data();
     void deletesGroupOnlyWhenConfirmed();
     void removesWithoutConfirmation();
@@ -473,24 +476,31 @@ void GroupOperationsTest::addsGroup_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("groups");
     const QStringList existing { "Alpha", "Beta", "Empty", "Gamma" };
-    QTest::newRow("confirmed") << "Delta" << true << QStringList { "Alpha", "Beta", "Delta", "Empty", "Gamma" };
-    QTest::newRow("same name as another")
-        << "Beta" << true << QStringList { "Alpha", "Beta", "Beta", "Empty", "Gamma" };
-    QTest::newRow("cancelled") << "Delta" << false << existing;
-    QTest::newRow("empty name") << "" << true << existing;
+    QTest::newRow("confirmed") << "Delta" << true << "" << QStringList { "Alpha", "Beta", "Delta", "Empty", "Gamma" };
+    QTest::newRow("same name as another, added")
+        << "Beta" << true << "&Yes" << QStringList { "Alpha", "Beta", "Beta", "Empty", "Gamma" };
+    QTest::newRow("same name as another, refused") << "Beta" << true << "&No" << existing;
+    QTest::newRow("cancelled") << "Delta" << false << "" << existing;
+    QTest::newRow("empty name") << "" << true << "" << existing;
 }
 
 void GroupOperationsTest::addsGroup()
 {
     QFETCH(QString, name);
     QFETCH(bool, confirmed);
+    QFETCH(QString, answer);
     QFETCH(QStringList, groups);
     openDialog();
     QString title;
     QString label;
     WindowHandler handler([&](QWidget* window) {
+        if (qobject_cast<QMessageBox*>(window)) {
+            WindowHandler::click(window, answer.isEmpty() ? QStringLiteral("&No") : answer);
+            return;
+        }
         auto* input = qobject_cast<QInputDialog*>(window);
         QVERIFY(input);
         title = input->windowTitle();
@@ -502,7 +512,12 @@ void GroupOperationsTest::addsGroup()
             input->reject();
     });
     button("pushButtonAddGroup")->click();
-    QCOMPARE(handler.seen(), QStringList { QStringLiteral("Please enter a name for the new group") });
+    QStringList seen { QStringLiteral("Please enter a name for the new group") };
+    if (!answer.isEmpty())
+        seen << QStringLiteral("Please enter a name for the new group | A group named \"%1\" already exists here. "
+                               "Add another?")
+                    .arg(name);
+    QCOMPARE(handler.seen(), seen);
     QCOMPARE(title, QStringLiteral("Please enter a name for the new group"));
     QCOMPARE(label, QStringLiteral("Group name:"));
 
@@ -512,6 +527,116 @@ void GroupOperationsTest::addsGroup()
     QCOMPARE(shown, groups);
     QVERIFY(storedAsShown());
     QCOMPARE(widget<QListView>("listViewGroups")->model()->rowCount(), groups.size());
+}
+
+void GroupOperationsTest::renamesGroups_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("mayEditGroups");
+    QTest::addColumn<QStringList>("groups");
+    const QStringList renamed { "Alpha", "Delta", "Empty", "Gamma" };
+    const QStringList unchanged { "Alpha", "Beta", "Empty", "Gamma" };
+    QTest::newRow("F2") << "F2"
+                        << "Delta"
+                        << "" << true << renamed;
+    QTest::newRow("double click") << "double click"
+                                  << "Delta"
+                                  << "" << true << renamed;
+    QTest::newRow("context menu") << "menu"
+                                  << "Delta"
+                                  << "" << true << renamed;
+    QTest::newRow("name in use, taken") << "F2"
+                                        << "Gamma"
+                                        << "&Yes" << true << QStringList { "Alpha", "Empty", "Gamma", "Gamma" };
+    QTest::newRow("name in use, refused") << "F2"
+                                          << "Gamma"
+                                          << "&No" << true << unchanged;
+    QTest::newRow("name kept") << "F2"
+                               << "Beta"
+                               << "" << true << unchanged;
+    QTest::newRow("without the right to edit groups") << "F2"
+                                                      << "Delta"
+                                                      << "" << false << unchanged;
+}
+
+// Beta, which Alpha holds, is renamed: its row, its place among the sorted
+// groups and its name as Alpha's member follow, and the file holds the name.
+void GroupOperationsTest::renamesGroups()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(bool, mayEditGroups);
+    QFETCH(QStringList, groups);
+    quintel::uad::setFacts(true, mayEditGroups ? 1 : 0, 1);
+    openDialog();
+    dialog_->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(widget<QWidget>("tabFixtureGroups"));
+    selectInTree(QStringLiteral("Beta"));
+    tree()->setFocus();
+    QStringList offered;
+    WindowHandler handler([&](QWidget* window) {
+        if (auto* menu = qobject_cast<QMenu*>(window)) {
+            QTimer::singleShot(0, menu, [menu] {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            });
+        } else if (auto* input = qobject_cast<QInputDialog*>(window)) {
+            offered << input->textValue();
+            input->setTextValue(name);
+            input->accept();
+        } else {
+            WindowHandler::click(window, answer.isEmpty() ? QStringLiteral("&No") : answer);
+        }
+    });
+    const QRect beta = tree()->visualRect(treeItem(QStringLiteral("Beta")));
+    if (way == QLatin1String("F2")) {
+        QTest::keyClick(tree(), Qt::Key_F2);
+    } else if (way == QLatin1String("double click")) {
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, beta.center());
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, beta.center());
+    } else {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, beta.center(),
+                                  tree()->viewport()->mapToGlobal(beta.center()));
+        QApplication::sendEvent(tree()->viewport(), &request);
+    }
+
+    QStringList seen;
+    if (way == QLatin1String("menu"))
+        seen << QStringLiteral("menu | Rename group...,,Show item structure");
+    if (mayEditGroups)
+        seen << QStringLiteral("Rename group");
+    if (!answer.isEmpty())
+        seen << QStringLiteral("Rename group | A group named \"%1\" already exists here. Rename this one anyway?")
+                    .arg(name);
+    QTRY_COMPARE(handler.seen(), seen);
+    QCOMPARE(offered, mayEditGroups ? QStringList { QStringLiteral("Beta") } : QStringList());
+    QStringList shown;
+    for (const QString& line : shownGroups())
+        shown << line.section(QLatin1Char(':'), 0, 0);
+    shown.sort();
+    QCOMPARE(shown, groups);
+    const QString newName = groups == QStringList { "Alpha", "Beta", "Empty", "Gamma" } ? QStringLiteral("Beta") : name;
+    QVERIFY(treeItem(QStringLiteral("Alpha/") + newName).isValid());
+    QVERIFY(storedAsShown());
+    QCOMPARE(currentPath(), newName);
+}
+
+void GroupOperationsTest::addToGroupSaysWhyItCannot()
+{
+    openDialog();
+    selectInTree(QStringLiteral("Gamma"));
+    chooseCandidate(QStringLiteral("fixture Jig"));
+    QPushButton* add = button("pushButtonAddToGroup");
+    QVERIFY(!add->isEnabled());
+    QVERIFY2(add->toolTip().endsWith(QStringLiteral("\n\nThe group already contains this item.")),
+             qPrintable(add->toolTip()));
+    chooseCandidate(QStringLiteral("fixture Vise"));
+    QVERIFY(add->isEnabled());
+    QVERIFY2(!add->toolTip().contains(QStringLiteral("already contains")), qPrintable(add->toolTip()));
 }
 
 void GroupOperationsTest::deletesGroupOnlyWhenConfirmed_data()
