@@ -9,10 +9,12 @@
 #include "PageSupport.h"
 #include "PoolTask.h"
 #include "ResourceIcon.h"
+#include "ShownDate.h"
 #include "Uad.h"
 #include "UserFacingError.h"
 
 #include <QDataWidgetMapper>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -23,6 +25,15 @@
 #include <utility>
 
 namespace {
+
+// The expiration date of an expired calibration stands out wherever it is shown.
+QString expirationStyle(const Fixture& fixture)
+{
+    QString style = QStringLiteral("border : 0px; background-color : transparent;");
+    if (fixture.calibrationStatus == 2)
+        style += QStringLiteral("color : red; font-weight: bold;");
+    return style;
+}
 
 // The picture on the image button leaves a margin of a tenth of the button.
 QSize imageSizeFor(const QSize& buttonSize)
@@ -161,6 +172,13 @@ void FixturesPage::connectSignals()
     connect(fixtureModel, &FixtureViewModel::loadedFixtureModelIndexChanged, loadedFixtureMapper,
             &QDataWidgetMapper::setCurrentModelIndex);
     connect(fixtureModel, &FixtureViewModel::loadedFixtureModelIndexChanged, this, &FixturesPage::updateButtons);
+    connect(loadedFixtureMapper, &QDataWidgetMapper::currentIndexChanged, this, &FixturesPage::showLoadedFixtureState);
+    connect(fixtureModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                const int row = loadedFixtureMapper->currentIndex();
+                if (row >= topLeft.row() && row <= bottomRight.row())
+                    showLoadedFixtureState();
+            });
     // A fixture that goes, deleted here or elsewhere, leaves its place in the list to the
     // next one, or at the end to the one above; once no fixture is listed, none is current.
     connect(fixtureModel, &QAbstractItemModel::rowsRemoved, this, [this] {
@@ -245,10 +263,7 @@ void FixturesPage::onFixtureCurrentChanged(const QModelIndex& listed, const QMod
                                                           : fixtureModel->index(0, FixtureViewModel::NameColumn));
     const Fixture fixture = fixtureModel->fixture(current);
 
-    QString expirationStyle = QStringLiteral("border : 0px; background-color : transparent;");
-    if (fixture.calibrationStatus == 2)
-        expirationStyle += QStringLiteral("color : red; font-weight: bold;");
-    ui.labelDateExpiration->setStyleSheet(expirationStyle);
+    ui.labelDateExpiration->setStyleSheet(expirationStyle(fixture));
 
     requestFixturePicture(fixture.imagePath);
 
@@ -333,8 +348,45 @@ bool FixturesPage::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QString FixturesPage::statusName(int status) const
+{
+    return status >= 0 && status < ui.comboBoxStatus->count() ? ui.comboBoxStatus->itemText(status)
+                                                              : QObject::tr("Undefined.txt");
+}
+
+void FixturesPage::showLoadedFixtureState()
+{
+    const QModelIndex loaded = loadedFixtureIndex();
+    const bool isFixture = fixtureModel->isEditableRow(loaded);
+    const Fixture fixture = fixtureModel->fixture(loaded);
+    const QString none = QStringLiteral("-");
+    ui.labelLoadedFixtureStatus->setText(isFixture ? statusName(fixture.status) : none);
+    ui.labelLoadedFixtureExpiration->setText(
+        isFixture && fixture.expirationDate.isValid() ? shownDate(fixture.expirationDate) : none);
+    ui.labelLoadedFixtureExpiration->setStyleSheet(expirationStyle(fixture));
+}
+
+bool FixturesPage::confirmLoading(const Fixture& fixture)
+{
+    // A fixture that is not ready for measuring is loaded only knowingly.
+    QStringList reasons;
+    if (fixture.status != FixtureStatus::Active)
+        reasons << tr("The status of \"%1\" is \"%2\"..txt").arg(fixture.name, statusName(fixture.status));
+    if (fixture.calibrationStatus == 2)
+        reasons
+            << tr("The calibration of \"%1\" expired on %2..txt").arg(fixture.name, shownDate(fixture.expirationDate));
+    if (reasons.isEmpty())
+        return true;
+    reasons << tr("Load it anyway?.txt");
+    return QMessageBox::question(dialog, tr("Load fixture.txt"), reasons.join(QLatin1Char(' ')),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
 void FixturesPage::loadSelectedFixture()
 {
+    if (!confirmLoading(fixtureModel->fixture(currentFixture())))
+        return;
     try {
         fixtureModel->loadFixture(currentFixture());
     } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 
+struct Fixture;
 class FixtureSortFilterProxyModel;
 class FixtureViewModel;
 class PageSupport;
@@ -55,6 +56,12 @@ public:
 
 private:
     void setUpIcons();
+    // The loaded-fixture box's status and expiration date, which no mapping can show.
+    void showLoadedFixtureState();
+    // Asks before loading a fixture that is not active or whose calibration expired.
+    bool confirmLoading(const Fixture& fixture);
+    // The status as the status box names it.
+    QString statusName(int status) const;
     // Insert, Delete and the names of the shortcuts in the tool tips.
     void setUpKeyboard();
     void gateWidgets();

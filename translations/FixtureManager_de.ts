@@ -315,10 +315,6 @@
         <translation>Das Element nach unten verschieben.</translation>
     </message>
     <message>
-        <source>Active fixture.txt</source>
-        <translation>Aktive Vorrichtung</translation>
-    </message>
-    <message>
         <source>Unloads the fixture..tooltip</source>
         <translation>Die aktive Vorrichtung entladen.</translation>
     </message>
@@ -487,6 +483,26 @@ Zum Auswählen hier klicken.</translation>
     <message>
         <source>The group could not be renamed..txt</source>
         <translation>Die Gruppe konnte nicht umbenannt werden.</translation>
+    </message>
+    <message>
+        <source>Loaded fixture.txt</source>
+        <translation>Geladene Vorrichtung</translation>
+    </message>
+    <message>
+        <source>The status of &quot;%1&quot; is &quot;%2&quot;..txt</source>
+        <translation>Der Status von &quot;%1&quot; ist &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The calibration of &quot;%1&quot; expired on %2..txt</source>
+        <translation>Die Kalibrierung von &quot;%1&quot; ist am %2 abgelaufen.</translation>
+    </message>
+    <message>
+        <source>Load it anyway?.txt</source>
+        <translation>Trotzdem laden?</translation>
+    </message>
+    <message>
+        <source>Load fixture.txt</source>
+        <translation>Vorrichtung laden</translation>
     </message>
 </context>
 <context>

@@ -315,10 +315,6 @@
         <translation>Move the item down.</translation>
     </message>
     <message>
-        <source>Active fixture.txt</source>
-        <translation>Active fixture</translation>
-    </message>
-    <message>
         <source>Unloads the fixture..tooltip</source>
         <translation>Unload the active fixture.</translation>
     </message>
@@ -487,6 +483,26 @@ Click this button to select an image.</translation>
     <message>
         <source>The group could not be renamed..txt</source>
         <translation>The group could not be renamed.</translation>
+    </message>
+    <message>
+        <source>Loaded fixture.txt</source>
+        <translation>Loaded fixture</translation>
+    </message>
+    <message>
+        <source>The status of &quot;%1&quot; is &quot;%2&quot;..txt</source>
+        <translation>The status of &quot;%1&quot; is &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>The calibration of &quot;%1&quot; expired on %2..txt</source>
+        <translation>The calibration of &quot;%1&quot; expired on %2.</translation>
+    </message>
+    <message>
+        <source>Load it anyway?.txt</source>
+        <translation>Load it anyway?</translation>
+    </message>
+    <message>
+        <source>Load fixture.txt</source>
+        <translation>Load fixture</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,8 @@ private slots:
     void groupTreeWaitsForTheFixturesUnlessItsTabIsShown();
     void groupsTabAsksAutomaticUserForPassword();
     void loadsAndUnloads();
+    void loadingAsksWhenTheFixtureIsNotReady_data();
+    void loadingAsksWhenTheFixtureIsNotReady();
     void deleteMovesTheSelection_data();
     void deleteMovesTheSelection();
     void cancelledDeleteKeepsTheFixture_data();
@@ -797,9 +799,17 @@ void FixtureManagerDialogTest::loadsAndUnloads()
     QCOMPARE(d.text("labelLoadedFixtureName"), QStringLiteral("Alpha"));
     QCOMPARE(status->currentIndex(), 0);
 
+    QCOMPARE(d.text("labelLoadedFixtureStatus"), QStringLiteral("Active"));
+    QCOMPARE(d.text("labelLoadedFixtureExpiration"), shownDate(QDate(2099, 1, 15)));
+
     d.select(QStringLiteral("Gamma"));
-    d.button("pushButtonLoadFixture")->click();
+    {
+        WindowHandler confirm(WindowHandler::clicking(QStringLiteral("&Yes")));
+        d.button("pushButtonLoadFixture")->click();
+    }
     QCOMPARE(d.text("labelLoadedFixtureName"), QStringLiteral("Gamma"));
+    QCOMPARE(d.text("labelLoadedFixtureStatus"), QStringLiteral("Broken"));
+    QCOMPARE(d.text("labelLoadedFixtureExpiration"), QStringLiteral("-"));
     QCOMPARE(d.text("labelLoadedFixtureFactoryId"), QStringLiteral("SN-Gamma"));
     QCOMPARE(d.text("labelLoadedFixtureIdentNo"), QStringLiteral("ID-Gamma"));
     QCOMPARE(status->currentIndex(), 2);
@@ -811,6 +821,63 @@ void FixtureManagerDialogTest::loadsAndUnloads()
     QCOMPARE(status->currentIndex(), 3);
     QVERIFY(!xmldb::getCurrentFixture(CCncDB::create()));
     QVERIFY(!d.button("pushButtonUnloadFixture")->isEnabled());
+}
+
+void FixtureManagerDialogTest::loadingAsksWhenTheFixtureIsNotReady_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("loaded");
+    const QString beta = QStringLiteral("The status of \"Beta\" is \"Inactive\". The calibration of \"Beta\" expired "
+                                        "on 3/1/2021. Load it anyway?");
+    QTest::newRow("active and calibrated") << "Delta"
+                                           << "" << QString() << "Delta";
+    QTest::newRow("calibration expired") << "Epsilon"
+                                         << "&Yes"
+                                         << QStringLiteral(
+                                                "The calibration of \"Epsilon\" expired on 3/1/2021. Load it anyway?")
+                                         << "Epsilon";
+    QTest::newRow("broken") << "Gamma"
+                            << "&Yes" << QStringLiteral("The status of \"Gamma\" is \"Broken\". Load it anyway?")
+                            << "Gamma";
+    QTest::newRow("inactive and expired, loaded") << "Beta"
+                                                  << "&Yes" << beta << "Beta";
+    QTest::newRow("inactive and expired, refused") << "Beta"
+                                                   << "&No" << beta << "Alpha";
+    QTest::newRow("inactive and expired, Escape") << "Beta"
+                                                  << "" << beta << "Alpha";
+}
+
+// A fixture that is not ready for measuring is loaded only when the user,
+// told why, says so; the loaded box then shows what makes it unready.
+void FixtureManagerDialogTest::loadingAsksWhenTheFixtureIsNotReady()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, loaded);
+    QList<xmldb::FixtureData> fixtures = standardFixtures();
+    fixtures << fixtureRecord(QStringLiteral("Delta"), "active", 1, "2024-01-15", "2099-01-15")
+             << fixtureRecord(QStringLiteral("Epsilon"), "active", 2, "2020-03-01", "2021-03-01");
+    useDatabase(fixtures, false);
+    Dialog d;
+    QVERIFY(d.waitUntilSettled(5));
+    d.select(name);
+    WindowHandler handler([&](QWidget* window) {
+        if (answer.isEmpty())
+            QTest::keyClick(window, Qt::Key_Escape);
+        else
+            WindowHandler::click(window, answer);
+    });
+    d.button("pushButtonLoadFixture")->click();
+
+    QCOMPARE(handler.seen(),
+             question.isEmpty() ? QStringList() : QStringList { QStringLiteral("Load fixture | ") + question });
+    QCOMPARE(d.text("labelLoadedFixtureName"), loaded);
+    QCOMPARE(QString::fromStdString(xmldb::getCurrentFixture(CCncDB::create())->getName()), loaded);
+    const bool expired = loaded == QLatin1String("Beta") || loaded == QLatin1String("Epsilon");
+    QCOMPARE(d.get<QLabel>("labelLoadedFixtureExpiration")->styleSheet().contains(QStringLiteral("red")), expired);
 }
 
 void FixtureManagerDialogTest::deleteMovesTheSelection_data()
@@ -1075,7 +1142,6 @@ void FixtureManagerDialogTest::calibratesOnlyTheLoadedFixture()
     Dialog d;
     d.show();
     QVERIFY(d.waitUntilSettled(3));
-    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     auto* calibrate = d.button("pushButtonCalibrateFixture");
     const QString loadFirst = QStringLiteral("Load the fixture first to calibrate it.");
 
@@ -1084,7 +1150,11 @@ void FixtureManagerDialogTest::calibratesOnlyTheLoadedFixture()
     QVERIFY(!calibrate->isEnabled());
     QCOMPARE(calibrate->toolTip(), QStringLiteral("Calibrate the fixture.\n\n") + loadFirst);
 
-    d.button("pushButtonLoadFixture")->click();
+    {
+        WindowHandler confirm(WindowHandler::clicking(QStringLiteral("&Yes")));
+        d.button("pushButtonLoadFixture")->click();
+    }
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     QVERIFY(calibrate->isEnabled());
     QCOMPARE(calibrate->toolTip(), QStringLiteral("Calibrate the fixture."));
     calibrate->click();
@@ -1112,11 +1182,14 @@ void FixtureManagerDialogTest::calibrationDisablesTheDialogAndReports()
     Dialog d;
     d.show();
     QVERIFY(d.waitUntilSettled(3));
-    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     auto* list = d.get<QListView>("listViewAvailableFixtures");
     // Beta's calibration has expired.
     d.select(QStringLiteral("Beta"));
-    d.button("pushButtonLoadFixture")->click();
+    {
+        WindowHandler confirm(WindowHandler::clicking(QStringLiteral("&Yes")));
+        d.button("pushButtonLoadFixture")->click();
+    }
+    WindowHandler handler(WindowHandler::clicking(QStringLiteral("OK")));
     writeScript("fail The probe did not touch the fixture.\n");
 
     // The script fails; the dialog takes no input meanwhile.
@@ -1557,7 +1630,9 @@ void FixtureManagerDialogTest::operationsActOnTheListedFixture()
                 QTest::keyClick(menu, Qt::Key_Return);
             });
         } else if (qobject_cast<QMessageBox*>(window)) {
-            WindowHandler::click(window, QStringLiteral("Delete"));
+            // Gamma is broken: loading it asks first.
+            WindowHandler::click(
+                window, operation == QLatin1String("delete") ? QStringLiteral("Delete") : QStringLiteral("&Yes"));
         } else if (window->windowTitle() == QLatin1String("Choose an image for the fixture")) {
             window->findChild<QLineEdit*>()->setText(image);
             QMetaObject::invokeMethod(window, "accept");
