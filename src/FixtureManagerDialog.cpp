@@ -10,6 +10,7 @@
 #include "GroupsPage.h"
 #include "HtmlHelp.h"
 #include "InspectionDialog.h"
+#include "QuintelQt.h"
 #include "Quinteluser.h"
 #include "ResourceIcon.h"
 #include "UserFacingError.h"
@@ -33,14 +34,6 @@
 namespace {
 
 const QString geometryKey = QStringLiteral("FixtureManagerDialog/geometry");
-
-QMargins frameMargins(const QWidget* window)
-{
-    const QRect frame = window->frameGeometry();
-    const QRect inside = window->geometry();
-    return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                    frame.bottom() - inside.bottom());
-}
 
 } // namespace
 
@@ -479,7 +472,7 @@ void FixtureManagerDialog::restoreStoredGeometry()
         screens += screen->availableGeometry();
     // The window manager decorates the dialog as it has decorated the host's window.
     const QWidget* decorated = parentWidget() ? parentWidget()->window() : this;
-    const QRect frame = geometry().marginsAdded(frameMargins(decorated));
+    const QRect frame = geometry().marginsAdded(quintel::qt::frameMargins(decorated));
     if (QRegion(frame).subtracted(screens).isEmpty())
         return;
     setWindowState(state);

@@ -15,6 +15,8 @@ QPointer<QWidget>& mainWindow()
     return window;
 }
 
+} // namespace
+
 QMargins frameMargins(const QWidget* window)
 {
     const QRect frame = window->frameGeometry();
@@ -22,8 +24,6 @@ QMargins frameMargins(const QWidget* window)
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                     frame.bottom() - inner.bottom());
 }
-
-} // namespace
 
 std::shared_ptr<QWidget> getModalParent()
 {

@@ -19,6 +19,9 @@ void centerToParentAfxWindow(QWidget* window);
 // wholly on the screen that holds the reference, made smaller where it does not fit.
 void centerOver(QWidget* window, const QWidget* reference);
 
+// How much the window manager's frame adds around the window on each side.
+QMargins frameMargins(const QWidget* window);
+
 // The host program registers its main window here.
 void setMainWindow(QWidget* window);
 
