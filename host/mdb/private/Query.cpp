@@ -256,11 +256,7 @@ std::vector<std::string> QueryDoc::evaluate(const PreparedQuery& prepared)
     QStringList ids;
     {
         QXmlQuery query(QXmlQuery::XQuery10, pool_);
-        query.setMessageHandler(&collector);
-        query.setUriResolver(&resolver_);
-        query.setNetworkAccessManager(&network_);
-        query.bindVariable(QStringLiteral("qdoc"), docItem_);
-        query.setQuery(text);
+        compile(query, collector, text);
         if (!query.isValid())
             throwInvalid(prepared, collector);
         network_.refusals.clear();
@@ -275,15 +271,20 @@ std::vector<std::string> QueryDoc::evaluate(const PreparedQuery& prepared)
     return out;
 }
 
+void QueryDoc::compile(QXmlQuery& query, MessageCollector& messages, const QString& text)
+{
+    query.setMessageHandler(&messages);
+    query.setUriResolver(&resolver_);
+    query.setNetworkAccessManager(&network_);
+    query.bindVariable(QStringLiteral("qdoc"), docItem_);
+    query.setQuery(text);
+}
+
 void QueryDoc::throwInvalid(const PreparedQuery& prepared, const MessageCollector& wrapped)
 {
     MessageCollector alone;
     QXmlQuery query(QXmlQuery::XQuery10, pool_);
-    query.setMessageHandler(&alone);
-    query.setUriResolver(&resolver_);
-    query.setNetworkAccessManager(&network_);
-    query.bindVariable(QStringLiteral("qdoc"), docItem_);
-    query.setQuery(QString::fromUtf8(kNamespace) + toQString(prepared.text));
+    compile(query, alone, QString::fromUtf8(kNamespace) + toQString(prepared.text));
     // Alone, a text may declare what only a prolog can, which it cannot where it is wrapped.
     if (query.isValid())
         throwFault(mdb::QueryError::Invalid, prepared, wrapped, kPrologueLines + 1, "the query is not valid XQuery");

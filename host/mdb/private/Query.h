@@ -92,6 +92,8 @@ private:
     // The error of a text that the engine does not take, in the user's words and places: the text
     // is compiled on its own, without what evaluate wraps around it.
     [[noreturn]] void throwInvalid(const PreparedQuery& query, const MessageCollector& wrapped);
+    // Compiles the text against the document, refused outside access and messages to `messages`.
+    void compile(QXmlQuery& query, MessageCollector& messages, const QString& text);
 
     std::mutex mutex_;
     std::shared_ptr<const QByteArray> xml_;
